@@ -1,0 +1,148 @@
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+class StderrSink : public LogSink {
+public:
+    void Write(LogLevel level, std::string_view line) override {
+        std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(line.size()), line.data());
+    }
+};
+
+class FileSink : public LogSink {
+public:
+    explicit FileSink(const std::string& path) : out(path, std::ios::app) {}
+    bool Ok() const { return out.good(); }
+    void Write(LogLevel level, std::string_view line) override {
+        out << '[' << LogLevelName(level) << "] " << line << '\n';
+        out.flush();
+    }
+
+private:
+    std::ofstream out;
+};
+
+struct Sinks {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<LogSink>> list{std::make_shared<StderrSink>()};
+};
+
+Sinks& GetSinks() {
+    static Sinks sinks;
+    return sinks;
+}
+
+}  // namespace
+
+const char* LogLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+
+void MemoryLogSink::Write(LogLevel level, std::string_view line) { lines.push_back({level, std::string(line)}); }
+
+std::vector<std::string> MemoryLogSink::Texts(LogLevel level) const {
+    std::vector<std::string> out;
+    for (const auto& l : lines)
+        if (l.level == level) out.push_back(l.text);
+    return out;
+}
+
+size_t MemoryLogSink::Count(LogLevel level, std::string_view fragment) const {
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const Line& l) {
+        return l.level == level && l.text.find(fragment) != std::string::npos;
+    }));
+}
+
+bool MemoryLogSink::Contains(std::string_view fragment) const {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const Line& l) { return l.text.find(fragment) != std::string::npos; });
+}
+
+void Log::Write(LogLevel level, std::string_view line) {
+    auto& sinks = GetSinks();
+    std::vector<std::shared_ptr<LogSink>> copy;
+    {
+        std::lock_guard lock(sinks.mutex);
+        copy = sinks.list;
+    }
+    for (auto& sink : copy) sink->Write(level, line);
+}
+
+void Log::AddSink(std::shared_ptr<LogSink> sink) {
+    auto& sinks = GetSinks();
+    std::lock_guard lock(sinks.mutex);
+    sinks.list.push_back(std::move(sink));
+}
+
+void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
+    auto& sinks = GetSinks();
+    std::lock_guard lock(sinks.mutex);
+    std::erase(sinks.list, sink);
+}
+
+void Log::ClearSinks() {
+    auto& sinks = GetSinks();
+    std::lock_guard lock(sinks.mutex);
+    sinks.list.clear();
+}
+
+std::shared_ptr<MemoryLogSink> Log::Capture() {
+    auto sink = std::make_shared<MemoryLogSink>();
+    auto& sinks = GetSinks();
+    std::lock_guard lock(sinks.mutex);
+    sinks.list.clear();
+    sinks.list.push_back(sink);
+    return sink;
+}
+
+void Log::ResetToDefault() {
+    auto& sinks = GetSinks();
+    std::lock_guard lock(sinks.mutex);
+    sinks.list.clear();
+    sinks.list.push_back(std::make_shared<StderrSink>());
+}
+
+bool Log::AddFileSink(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    auto sink = std::make_shared<FileSink>(path);
+    if (!sink->Ok()) return false;
+    AddSink(sink);
+    return true;
+}
+
+std::string EscapeControl(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    static const char* hex = "0123456789abcdef";
+                    out += "\\x";
+                    out += hex[c >> 4];
+                    out += hex[c & 15];
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "game/GameTypes.h"
+
+void RegisterGameTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+}

@@ -1,0 +1,7 @@
+#include "model/ModelTypes.h"
+
+void RegisterModelTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the component and asset types of this layer with the document loader. Idempotent.
+void RegisterModelTypes();

@@ -1,0 +1,7 @@
+#include "services/ServicesTypes.h"
+
+void RegisterServicesTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+}

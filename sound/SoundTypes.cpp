@@ -1,0 +1,7 @@
+#include "sound/SoundTypes.h"
+
+void RegisterSoundTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+}

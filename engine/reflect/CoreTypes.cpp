@@ -1,7 +1,8 @@
+#include "engine/reflect/DocumentReader.h"
 #include "engine/reflect/EngineTypes.h"
 
 namespace engine {
 
-void RegisterCoreTypes() {}
+void RegisterCoreTypes() { reflect::InstallDocumentLoader(); }
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 // engine::Event (wired calls). Wired methods take nothing or one object (a component or GameObject) named
 // in the wiring.
 #include <functional>
+#include <glm/glm.hpp>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/reflect/Assets.h"
 
 namespace app {
 
@@ -22,6 +23,7 @@ int RunLoop(const LoopOptions& options) {
         std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(budget));
     }
     engine::Engine::Reset();
+    engine::Assets::ClearCache();
     return 0;
 }
 

@@ -129,6 +129,14 @@ std::shared_ptr<void> Assets::LoadUntyped(std::type_index type, const std::strin
 
 void Assets::RegisterLoaderUntyped(std::type_index type, Loader loader) { S().loaders[type] = std::move(loader); }
 
-void Assets::ClearCache() { S().cache.clear(); }
+void Assets::ClearCache() {
+    // Document assets may refer to each other in cycles: reset them so that every one is freed.
+    auto cache = std::move(S().cache);
+    S().cache.clear();
+    for (auto& [key, object] : cache)
+        if (const reflect::TypeInfo* info = reflect::Registry::Find(key.first);
+            info && info->kind == reflect::TypeKind::Asset && info->resetAsset && object)
+            info->resetAsset(object.get());
+}
 
 }  // namespace engine

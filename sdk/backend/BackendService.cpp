@@ -146,7 +146,7 @@ void StoreObject(const fs::path& path, const Json& value) {
 
 }  // namespace
 
-struct BackendService::State {
+struct BackendServiceState {
     struct Session {
         std::string playerId;
         std::string entityId;
@@ -180,7 +180,7 @@ struct BackendService::State {
 
 namespace {
 
-using State = BackendService::State;
+using State = BackendServiceState;
 
 std::string IssueAddress(State& s, const std::string& base, bool upload, const std::string& entityId,
                          const std::string& fileName, std::string* handleOut = nullptr) {
@@ -397,7 +397,7 @@ State::Transfer& FindTransfer(State& s, std::string_view target, bool upload) {
 
 }  // namespace
 
-BackendService::BackendService(Options o) : options(std::move(o)), state(std::make_unique<State>()) {
+BackendService::BackendService(Options o) : options(std::move(o)), state(std::make_unique<BackendServiceState>()) {
     state->dataDir = options.dataDir;
 }
 
@@ -427,7 +427,7 @@ ServiceAnswer BackendService::Call(std::string_view action, std::string_view req
         if (!known.contains(action)) {
             Refuse(404, Code::UnknownAction, "UnknownAction", "the service has no call \"" + std::string(action) + "\"");
         }
-        const State::Session session = RequireSession(s, ticket);
+        const BackendServiceState::Session session = RequireSession(s, ticket);
         Json data;
         if (action == "get-title-data") {
             data = TitleData(options.titleDataPath);
@@ -455,7 +455,7 @@ ServiceAnswer BackendService::Call(std::string_view action, std::string_view req
 ServiceAnswer BackendService::GetContent(std::string_view target) {
     std::lock_guard lock(mutex);
     try {
-        const State::Transfer& t = FindTransfer(*state, target, false);
+        const BackendServiceState::Transfer& t = FindTransfer(*state, target, false);
         fs::path path = state->FilesDir(t.entityId) / t.fileName;
         std::string bytes;
         if (!fs::exists(path) || !engine::ReadFile(path.string(), bytes)) {
@@ -470,7 +470,7 @@ ServiceAnswer BackendService::GetContent(std::string_view target) {
 ServiceAnswer BackendService::PutContent(std::string_view target, std::string_view bytes) {
     std::lock_guard lock(mutex);
     try {
-        const State::Transfer& t = FindTransfer(*state, target, true);
+        const BackendServiceState::Transfer& t = FindTransfer(*state, target, true);
         auto& upload = RequirePending(*state, t.entityId);
         upload.contents[t.fileName] = std::string(bytes);
         return Answer(200, Json::object());

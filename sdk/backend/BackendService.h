@@ -31,6 +31,8 @@
 
 namespace sdk {
 
+struct BackendServiceState;
+
 struct ServiceAnswer {
     int status = 200;
     std::string body;  // JSON text for calls; the file's bytes for a successful download
@@ -84,10 +86,9 @@ public:
     bool ServesAddress(std::string_view address) const;
 
 private:
-    struct State;
     Options options;
     std::mutex mutex;
-    std::unique_ptr<State> state;
+    std::unique_ptr<BackendServiceState> state;
 };
 
 }  // namespace sdk

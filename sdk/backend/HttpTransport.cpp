@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/core/Engine.h"
 #include "sdk/backend/BackendTransport.h"
 
 namespace sdk {
@@ -79,6 +80,8 @@ struct HttpTransport::Impl {
     CURLM* multi = nullptr;
     std::map<CURL*, std::unique_ptr<Request>> requests;
     std::vector<std::pair<ReplyFunc, TransportReply>> refused;  // delivered at the next poll
+    int hookId = 0;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // read by the frame hook
 
     void Start(const std::string& url, bool followRedirects, std::unique_ptr<Request> r,
                const std::function<void(CURL*)>& configure) {
@@ -90,7 +93,7 @@ struct HttpTransport::Impl {
         r->easy = easy;
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIRECT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -117,9 +120,14 @@ HttpTransport::HttpTransport(std::string base, long timeoutSeconds) : impl(std::
     impl->base = std::move(base);
     impl->timeoutSeconds = timeoutSeconds;
     impl->multi = curl_multi_init();
+    impl->hookId = engine::Engine::AddHook(engine::FramePhase::Async, [this, alive = impl->alive] {
+        if (*alive) Poll();
+    });
 }
 
 HttpTransport::~HttpTransport() {
+    *impl->alive = false;
+    engine::Engine::RemoveHook(impl->hookId);
     for (auto& [easy, r] : impl->requests) {
         curl_multi_remove_handle(impl->multi, easy);
         curl_easy_cleanup(easy);

@@ -6,12 +6,12 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 #include <optional>
 #include <set>
 #include <vector>
 
 #include "engine/core/Paths.h"
+#include "sdk/Digest.h"
 #include "sdk/SecureRandom.h"
 
 namespace sdk {
@@ -46,21 +46,6 @@ ServiceAnswer Answer(int status, const Json& body) { return {status, body.dump()
 
 ServiceAnswer ErrorAnswer(const Failure& f) {
     return Answer(f.status, Json{{"error", {{"code", f.code}, {"name", f.name}, {"message", f.message}}}});
-}
-
-std::string Sha256Hex(std::string_view text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr) != 1) {
-        StorageFailed("cannot compute a digest");
-    }
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < size; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
 }
 
 std::string NewId() {

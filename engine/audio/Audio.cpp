@@ -3,7 +3,9 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/OpenALBackend.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -13,6 +15,11 @@ struct Service {
     std::unique_ptr<AudioBackend> backend = std::make_unique<NullAudioBackend>();
     uint64_t generation = 1;
     AudioMixer mixer;
+
+    // Audio moves on with the frames: mixed as each frame is drawn, by that frame's duration.
+    Service() {
+        Engine::AddHook(FramePhase::Render, [] { Audio::Update(Time::DeltaTime()); });
+    }
 };
 
 // Never destroyed: clips and channels held in statics may release their voices during exit.

@@ -26,7 +26,8 @@ public:
     static uint64_t Generation();
     static AudioMixer& Mixer();
 
-    // Once per frame with the frame's duration: moves mixer transitions on, then audio time.
+    // Moves mixer transitions on, then audio time. The service runs it in every frame's drawing phase with the
+    // frame's duration; tests of the audio layer alone call it themselves.
     static void Update(double seconds);
 };
 

@@ -1,0 +1,54 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::GetTransform() const { return gameObject->GetTransform(); }
+const std::string& Component::GetName() const { return gameObject->GetName(); }
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled && gameObject && gameObject->ActiveInHierarchy() &&
+           !gameObject->creationPending;
+}
+
+void Component::SetEnabled(bool value) {
+    if (IsTransform() || enabled == value) return;
+    enabled = value;
+    if (!gameObject || gameObject->creationPending || !gameObject->ActiveInHierarchy() || !awoken) return;
+    if (value && !enableApplied) RunEnable();
+    if (!value && enableApplied) RunDisable();
+}
+
+void Component::RunAwake() {
+    awoken = true;
+    if (!IsTransform()) Awake();
+}
+
+void Component::RunEnable() {
+    enableApplied = true;
+    OnEnable();
+}
+
+void Component::RunDisable() {
+    enableApplied = false;
+    OnDisable();
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (!gameObject || !gameObject->ActiveInHierarchy() || IsDestroying()) {
+        Log::Error("Routine couldn't be started because the object \"" + (gameObject ? gameObject->GetName() : "") +
+                   "\" is inactive");
+        return {};
+    }
+    return Routines::Start(std::move(routine), this);
+}
+
+void Component::StopRoutine(RoutineHandle& handle) { handle.Stop(); }
+
+void Component::StopAllRoutines() { Routines::StopOwnedBy(this); }
+
+}  // namespace engine

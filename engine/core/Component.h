@@ -1,0 +1,88 @@
+#pragma once
+// A component: behaviour attached to one game object, which owns it.
+//
+// Callbacks, in the order the engine calls them:
+//   Awake      once, when the component exists and its object is first active in the hierarchy
+//              (inside AddComponent for an active object; after the whole document is built for loaded ones)
+//   OnEnable   each time it becomes enabled and active in the hierarchy (right after Awake the first time)
+//   Start      once, in the frame phase of pending starts, before its first Update
+//   Update, LateUpdate   every frame while enabled and active
+//   OnDisable  each time it stops being enabled and active (also before destruction)
+//   OnDestroy  once, at the end of the frame in which it (or its object) was destroyed, if Awake ran
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject& GetGameObject() const { return *gameObject; }
+    Transform& GetTransform() const;
+    // The object's name (components have no name of their own).
+    const std::string& GetName() const;
+
+    bool IsEnabled() const { return enabled; }
+    void SetEnabled(bool value);
+    // Enabled and its object active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInParent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+
+    // Runs the routine's first step at once and returns a handle that stops it. The routine is resumed by the
+    // frame loop, dies with this component, and stops when the object is deactivated. On an inactive object
+    // nothing runs: an error is logged and an empty handle returned.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle& handle);
+    void StopAllRoutines();
+
+    // The registered type name (set by the document loader and AddComponent through the registry), for messages.
+    virtual const char* TypeName() const { return "Component"; }
+
+protected:
+    Component() = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Transforms are components that every object has exactly one of; they cannot be removed or disabled.
+    virtual bool IsTransform() const { return false; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class Transform;
+    friend struct EngineAccess;
+
+    void RunAwake();
+    void RunEnable();
+    void RunDisable();
+
+    GameObject* gameObject = nullptr;
+    bool enabled = true;
+    bool awoken = false;
+    bool started = false;
+    bool enableApplied = false;  // OnEnable ran without a matching OnDisable yet
+};
+
+}  // namespace engine
+
+// The member templates above are defined at the end of GameObject.h.
+#include "engine/core/GameObject.h"

@@ -1,0 +1,67 @@
+#pragma once
+// The frame loop. Engine::Step(dt) runs one frame, in this order:
+//   1. Input       platform events into Input (hook)
+//   2. Events      event-system dispatch (hook)
+//   3. pending Start calls (repeated until no component is left waiting)
+//   4. Update
+//   5. Async       functions posted to the main loop, then asynchronous operations polled (hooks)
+//   6. routines waiting for the next frame, for seconds of game time, or for an operation
+//   7. Tweens      tweens and their completions (hook)
+//   8. LateUpdate
+//   9. Render      drawing (hook)
+//  10. routines waiting for the end of the frame
+//  11. deferred destroys, then scene loads, repeated until nothing new appears
+// Modules (input, interface, tweens, drawing, catalogue, network) install hooks; tests drive frames with
+// exact binary steps (1/64 s) and no window.
+#include <functional>
+#include <string>
+
+namespace engine {
+
+enum class FramePhase { Input, Events, Async, Tweens, Render, Count };
+
+class Engine {
+public:
+    static void Step(double dt);
+    static bool InFrame();
+
+    // Adds a hook run in `phase` every frame, in the order added; returns an id for RemoveHook.
+    static int AddHook(FramePhase phase, std::function<void()> hook);
+    static void RemoveHook(int id);
+
+    // Runs `fn` on the main loop in the Async phase of the next frame (or of this frame if that phase has
+    // not begun). Safe to call from any thread.
+    static void Post(std::function<void()> fn);
+
+    // Destroys every scene, routine, posted function and pending destruction, and resets time and the
+    // quit flag; hooks stay. Tests call it between cases.
+    static void Reset();
+
+    // Destruction internals (see engine::Destroy).
+    static void QueueDestroy(class Object* object);
+    static void FlushDestroys();
+};
+
+// Application-level settings and the quit request.
+class Application {
+public:
+    static void Quit();
+    static bool IsQuitRequested();
+    static void ClearQuit();
+    static int TargetFrameRate() { return targetFrameRate; }
+    static void SetTargetFrameRate(int fps) { targetFrameRate = fps; }
+    static int VSyncCount() { return vSyncCount; }
+    static void SetVSyncCount(int count) { vSyncCount = count; }
+    // Seconds before the screen may sleep; NeverSleep (-1) keeps it awake.
+    static constexpr int NeverSleep = -1;
+    static int SleepTimeout() { return sleepTimeout; }
+    static void SetSleepTimeout(int value) { sleepTimeout = value; }
+    static std::string Version();
+
+private:
+    static int targetFrameRate;
+    static int vSyncCount;
+    static int sleepTimeout;
+};
+
+}  // namespace engine

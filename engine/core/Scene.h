@@ -1,0 +1,102 @@
+#pragma once
+// Scenes and their loading. A scene owns its root objects. Scenes come from documents: the build list
+// (content/scenes.json) gives each scene's name, build index and document.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/AsyncOperation.h"
+
+namespace engine {
+
+class GameObject;
+
+enum class LoadSceneMode { Single, Additive };
+
+class Scene {
+public:
+    const std::string& GetName() const { return name; }
+    int GetBuildIndex() const { return buildIndex; }
+    bool IsLoaded() const { return loaded; }
+    // The root objects, in order.
+    std::vector<GameObject*> GetRootGameObjects() const;
+    const std::string& DocumentPath() const { return documentPath; }
+
+    // Engine internals: the scene manager, objects and the document loader maintain these.
+    std::string name;
+    std::string documentPath;
+    int buildIndex = -1;
+    bool loaded = false;
+    bool persistent = false;  // the scene of objects kept across loads
+    std::vector<std::unique_ptr<GameObject>> roots;
+};
+
+struct BuildScene {
+    std::string name;
+    std::string documentPath;  // absolute, or relative to the content folder
+};
+
+// Builds the objects of a scene document into `scene` (two phases: build and resolve, then creation callbacks
+// in document order). On failure it leaves nothing in the scene and returns false with a message naming the
+// document and the field. Installed by the document layer.
+using SceneBuilder = std::function<bool(Scene& scene, const std::string& documentPath, std::string& error)>;
+
+class SceneManager {
+public:
+    static void SetBuildScenes(std::vector<BuildScene> scenes);
+    // Reads the build list from a JSON document: [{"name": "...", "document": "..."}]; false with a message.
+    static bool LoadBuildList(const std::string& path, std::string& error);
+    static const std::vector<BuildScene>& BuildScenes() { return buildScenes; }
+    static void SetSceneBuilder(SceneBuilder builder);
+
+    // Loads at the end of the current frame (at once when no frame is running). A Single load first destroys
+    // every object of the open scenes except those kept across loads. Unknown names are logged errors.
+    static void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    static void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    // Loads over the coming frames: progress rises to 0.9 while the document is read and built, and the
+    // operation completes in the frame the scene is activated. A failed load completes with `error` set.
+    static std::shared_ptr<class SceneLoadOperation> LoadSceneAsync(const std::string& name,
+                                                                    LoadSceneMode mode = LoadSceneMode::Single);
+    static std::shared_ptr<class SceneLoadOperation> LoadSceneAsync(int buildIndex,
+                                                                    LoadSceneMode mode = LoadSceneMode::Single);
+    // A scene that is not in the build list (a catalogue scene), from its document.
+    static std::shared_ptr<class SceneLoadOperation> LoadSceneDocumentAsync(const std::string& name,
+                                                                            const std::string& documentPath,
+                                                                            LoadSceneMode mode);
+    static bool UnloadScene(Scene* scene);
+
+    // The scene new objects are created in: the first open scene, or the one set active.
+    static Scene* GetActiveScene();
+    static void SetActiveScene(Scene* scene);
+    static std::vector<Scene*> OpenScenes();
+    static Scene* GetSceneByName(const std::string& name);
+    static int SceneCount();
+    // Visits the roots of every open scene (the scene of objects kept across loads last).
+    static void VisitRoots(const std::function<bool(GameObject&)>& visit);
+
+    // Destroys every scene and object at once (tests and shutdown).
+    static void Clear();
+
+    // Frame-loop internals.
+    static void ProcessLoads();
+    static Scene& PersistentScene();
+    static Scene& CreateScene(const std::string& name, int buildIndex = -1);
+
+private:
+    static std::vector<BuildScene> buildScenes;
+};
+
+class SceneLoadOperation : public AsyncOperation {
+public:
+    std::string sceneName;
+    std::string documentPath;
+    LoadSceneMode mode = LoadSceneMode::Single;
+    int buildIndex = -1;
+    std::optional<std::string> error;
+    Scene* scene = nullptr;  // set when loaded
+    int stage = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#include "tests/support/EngineFixture.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "engine/core/Random.h"
+#include "engine/core/Settings.h"
+
+namespace testsupport {
+
+std::string MakeTempDir(const std::string& tag) {
+    static int counter = 0;
+    auto base = std::filesystem::temp_directory_path() /
+                ("tilecards-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(base);
+    std::filesystem::create_directories(base);
+    return base.string();
+}
+
+void EngineTest::SetUp() {
+    engine::Engine::Reset();
+    log = engine::Log::Capture();
+    engine::Random::ClearScript();
+    tempDir = MakeTempDir("test");
+    setenv("XDG_CONFIG_HOME", (tempDir + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (tempDir + "/state").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (tempDir + "/cache").c_str(), 1);
+    engine::Settings::Reload();
+    engine::Settings::ClearOverrides();
+}
+
+void EngineTest::TearDown() {
+    engine::Engine::Reset();
+    engine::Random::ClearScript();
+    engine::Log::ResetToDefault();
+    std::error_code ec;
+    std::filesystem::remove_all(tempDir, ec);
+}
+
+void EngineTest::Frames(int frames) {
+    for (int i = 0; i < frames; ++i) engine::Engine::Step(kStep);
+}
+
+void EngineTest::RunFor(double seconds) { Frames(static_cast<int>(std::ceil(seconds / kStep - 1e-9))); }
+
+}  // namespace testsupport

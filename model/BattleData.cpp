@@ -6,7 +6,7 @@
 #include "model/BattleInfo.h"
 #include "model/CardInfo.h"
 #include "model/GameInfo.h"
-#include "model/RandomDraw.h"
+#include "engine/core/Random.h"
 
 BattleData::BattleData(const GameInfo& gameInfo, const BattleInfo& battleInfo, std::function<void()> onVictory)
     : battleInfo(&battleInfo), gameInfo(&gameInfo), onVictory(std::move(onVictory)) {
@@ -60,7 +60,7 @@ void BattleData::RecalculateDamage() {
     for (int32_t point = 0; point < crownPower; ++point) {
         // Every resource has taken its cap: the points left over are not dealt.
         if (pool.empty()) break;
-        int index = RandomRange(0, static_cast<int>(pool.size()));
+        int index = engine::Random::Range(0, static_cast<int>(pool.size()));
         EResourceType resource = pool[static_cast<size_t>(index)];
         int32_t& damage = resource == EResourceType::Food   ? foodDamage
                           : resource == EResourceType::Gold ? goldDamage

@@ -5,7 +5,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "model/BattleInfo.h"
-#include "model/RandomDraw.h"
+#include "engine/core/Random.h"
 
 TerrainGrid BoardLayout::GenerateLevel(const BattleInfo& battleInfo) {
     const glm::ivec2 dimension = battleInfo.boardDimension;
@@ -22,7 +22,7 @@ TerrainGrid BoardLayout::GenerateLevel(const BattleInfo& battleInfo) {
                 engine::Log::Error(engine::Format("Can't generate {0}", EnumName(terrain)));
                 continue;
             }
-            int index = RandomRange(0, static_cast<int>(free.size()));
+            int index = engine::Random::Range(0, static_cast<int>(free.size()));
             glm::ivec2 chosen = free[static_cast<size_t>(index)];
             grid[chosen] = terrain;
             free.erase(free.begin() + index);

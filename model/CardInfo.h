@@ -2,20 +2,37 @@
 // One face of a card: an authored asset shared by every card that shows it. A playable card is the pair of its
 // two faces (CardPair); pairs hold the faces by reference and compare by identity.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "model/Enums.h"
 #include "model/Set2.h"
 #include "model/SpriteRef.h"
 
+class CardInfo;
 class GameBoard;
 class TileDisplay;
+
+using CardInfoPtr = std::shared_ptr<CardInfo>;
+
+// A face's link to its reverse. Faces name each other in cycles, so the link does not keep the reverse alive:
+// the catalogue does.
+class CardLink {
+public:
+    CardLink() = default;
+    CardLink(const CardInfoPtr& face) : face(face) {}
+    CardInfoPtr Get() const { return face.lock(); }
+    explicit operator bool() const { return !face.expired(); }
+
+private:
+    std::weak_ptr<CardInfo> face;
+};
 
 class CardInfo {
 public:
     SpriteRef characterSprite;
     std::string id;
-    CardInfo* secondaryCard = nullptr;
+    CardLink secondaryCard;
     ETerrainType terrain = ETerrainType::Meadow;
     ECardRarity rarity = ECardRarity::Common;
     int32_t costNum = 0;
@@ -48,6 +65,6 @@ public:
 };
 
 // (side A, the face shown first; side B, its reverse). Two empty sides: no card was taken.
-using CardPair = Set2<CardInfo*, CardInfo*>;
+using CardPair = Set2<CardInfoPtr, CardInfoPtr>;
 
 inline bool IsEmptyPair(const CardPair& pair) { return pair == CardPair(nullptr, nullptr); }

@@ -1,6 +1,7 @@
 #pragma once
 // The authored settings of a run.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "model/Set2.h"
@@ -12,7 +13,7 @@ public:
     int32_t numberOfCardsInHand = 0;
     int32_t tileCooldown = 0;
     // The starting collection: a face and its number of copies.
-    std::vector<Set2<CardInfo*, int32_t>> startingHand;
+    std::vector<Set2<std::shared_ptr<CardInfo>, int32_t>> startingHand;
     int32_t startingFood = 0;
     int32_t startingGold = 0;
     int32_t startingArmy = 0;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "model/RandomDraw.h"
+#include "engine/core/Random.h"
 
 class HelperTools {
 public:
@@ -17,7 +17,7 @@ public:
         const size_t n = ts.size();
         if (n < 2) return;
         for (size_t i = 0; i + 1 < n; ++i) {
-            size_t j = static_cast<size_t>(RandomRange(static_cast<int>(i), static_cast<int>(n)));
+            size_t j = static_cast<size_t>(engine::Random::Range(static_cast<int>(i), static_cast<int>(n)));
             auto saved = ts[i];
             ts[i] = ts[j];
             ts[j] = saved;

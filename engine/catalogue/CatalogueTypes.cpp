@@ -1,0 +1,7 @@
+#include "engine/reflect/EngineTypes.h"
+
+namespace engine {
+
+void RegisterCatalogueTypes() {}
+
+}  // namespace engine

@@ -50,8 +50,9 @@ public:
     // The back end's texture for a sprite, uploaded on first use and again after the sprite changed.
     TextureId TextureFor(Sprite& sprite);
 
+    struct Impl;  // internal to Renderer.cpp
+
 private:
-    struct Impl;
     std::unique_ptr<Impl> impl;
 };
 

@@ -1,8 +1,9 @@
 #pragma once
 // A sprite: an RGBA image with a pivot. Loaded from PNG files by address ("sprites/food" reads
-// content/sprites/food.png); an optional sidecar document content/sprites/food.sprite.json may set
-// {"pivot": [x, y], "pixelsPerUnit": n}. The renderer uploads the pixels on first use and again after
-// MarkChanged.
+// content/sprites/food.png); an optional sidecar document content/sprites/food.sprite.json,
+// {"type": "SpriteSettings", "pivot": [x, y], "pixelsPerUnit": n}, sets the pivot and the world size.
+// The renderer uploads the pixels on first use and again after MarkChanged. Sprites are always held by
+// shared_ptr (the renderer keeps their textures while they live).
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
@@ -15,7 +16,7 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
 public:
     // `rgba`: width * height * 4 bytes, rows from the top.
     static std::shared_ptr<Sprite> FromPixels(int width, int height, std::vector<uint8_t> rgba);
-    // A PNG file and its sidecar (path without ".png" + ".sprite.json"); none with a message on failure.
+    // A PNG file (without sidecar); none with a message on failure.
     static std::shared_ptr<Sprite> LoadFile(const std::string& pngPath, std::string& error);
     // Registers the asset loader for sprites by address.
     static void RegisterLoader();
@@ -37,6 +38,13 @@ private:
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;
     uint64_t version = 1;
+};
+
+// The sidecar document of a sprite.
+struct SpriteSettings {
+    glm::vec2 pivot{0.5f, 0.5f};
+    float pixelsPerUnit = 100.0f;
+    static void RegisterType();
 };
 
 }  // namespace engine

@@ -193,10 +193,12 @@ private:
             }
         }
         const glm::vec4& uv = q.uv;
-        Vertex v[4] = {{p[0], color, {uv.x, uv.w}},
-                       {p[1], color, {uv.x, uv.y}},
+        // From the top-left corner, so that the two triangles share the top-left to bottom-right diagonal:
+        // SDL's software renderer then copies an upright rectangle as a rectangle, which is much faster.
+        Vertex v[4] = {{p[1], color, {uv.x, uv.y}},
                        {p[2], color, {uv.z, uv.y}},
-                       {p[3], color, {uv.z, uv.w}}};
+                       {p[3], color, {uv.z, uv.w}},
+                       {p[0], color, {uv.x, uv.w}}};
         impl.EmitPolygon(texture, v, 4);
     }
 

@@ -88,7 +88,7 @@ bool Convert(const SDL_Event& ev, PlatformEvent& e) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
             e.kind = ev.type == SDL_FINGERDOWN ? K::FingerDown : ev.type == SDL_FINGERUP ? K::FingerUp : K::FingerMove;
-            e.position = {ev.tfinger.x * w, (1.0f - ev.tfinger.y) * h};
+            e.position = FromSdl(ev.tfinger.x * w, ev.tfinger.y * h);
             e.delta = {ev.tfinger.dx * w, -ev.tfinger.dy * h};
             e.fingerId = static_cast<int64_t>(ev.tfinger.fingerId);
             e.pressure = ev.tfinger.pressure;

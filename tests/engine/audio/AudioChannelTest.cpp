@@ -1,0 +1,93 @@
+#include "engine/audio/AudioChannel.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/OpenALBackend.h"
+#include "engine/audio/Signals.h"
+#include "engine/core/GameObject.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int Rate = 48000;
+
+class AudioChannelTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        auto device = OpenALBackend::OpenLoopback(Rate);
+        ASSERT_NE(device, nullptr);
+        loopback = device.get();
+        Audio::Use(std::move(device));
+        channel = GameObject::Create("music")->AddComponent<AudioChannel>();
+    }
+    void TearDown() override {
+        Engine::Reset();
+        Audio::Shutdown();
+        EngineTest::TearDown();
+    }
+    // Left channel of what the frames of the last `seconds` rendered.
+    SignalSpan Last(double seconds) const {
+        size_t frames = loopback->Rendered().size() / 2;
+        auto n = static_cast<size_t>(seconds * Rate);
+        return Span(loopback->Rendered(), 2, 0, frames - n, frames);
+    }
+
+    OpenALBackend* loopback = nullptr;
+    AudioChannel* channel = nullptr;
+};
+
+TEST_F(AudioChannelTest, AudioTimeMovesOnWithTheFrames) {
+    channel->SetClip(MakeToneClip("tone", 1000, 0.5, 0.5, Rate));
+    channel->Play();
+    RunFor(0.25);
+    EXPECT_TRUE(channel->IsPlaying());
+    EXPECT_NEAR(channel->Time(), 0.25, 1e-6);
+    EXPECT_NEAR(ToneAmplitude(Last(0.25), 1000, Rate), 0.5, 0.01);
+    RunFor(0.5);
+    EXPECT_FALSE(channel->IsPlaying());
+}
+
+TEST_F(AudioChannelTest, AnInactiveOrDisabledChannelIsSilentAndRefusesToPlay) {
+    auto clip = MakeToneClip("tone", 1000, 4.0, 0.5, Rate);
+    channel->SetClip(clip);
+    channel->SetLoop(true);
+    channel->Play();
+    channel->PlayOneShot(clip);
+    Frames(4);
+    ASSERT_TRUE(channel->IsPlaying());
+
+    struct Case {
+        const char* name;
+        std::function<void(bool)> set;
+    } cases[] = {
+        {"component disabled", [&](bool on) { channel->SetEnabled(on); }},
+        {"object deactivated", [&](bool on) { channel->GetGameObject().SetActive(on); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set(false);
+        EXPECT_FALSE(channel->IsActiveAndEnabled());
+        EXPECT_FALSE(channel->IsPlaying()) << "the clip and its one-shots stop";
+        log->Clear();
+        channel->Play();
+        channel->PlayOneShot(clip);
+        RunFor(0.25);
+        EXPECT_EQ(Peak(Last(0.25)), 0.0);
+        EXPECT_EQ(log->Count(LogLevel::Warning, "cannot play"), 2u);
+        EXPECT_TRUE(log->Contains("\"music\""));
+
+        c.set(true);
+        EXPECT_FALSE(channel->IsPlaying()) << "enabling again does not restart it";
+        channel->Play();
+        RunFor(0.25);
+        EXPECT_TRUE(channel->IsPlaying());
+        EXPECT_FALSE(channel->Clip() == nullptr);
+        EXPECT_TRUE(channel->Loop()) << "the settings stay";
+    }
+}
+
+}  // namespace

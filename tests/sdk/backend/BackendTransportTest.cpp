@@ -139,6 +139,16 @@ TEST_F(BackendTransportTest, AnswersThatAreNotTheServicesAreReportedAsBadAnswers
     }
 }
 
+TEST_F(BackendTransportTest, TextThatIsNotUtf8FailsTheCallInsteadOfThrowing) {
+    BackendClient::SetTransport(std::make_shared<CannedTransport>(sdk::TransportReply{true, 200, R"({"data": {}})", {}}));
+    std::optional<sdk::BackendError> error;
+    EXPECT_NO_THROW(BackendClient::UpdateUserData({{"name", "\xff\xfe"}}, nullptr, [&](const sdk::BackendError& e) { error = e; }));
+    EXPECT_FALSE(error) << "not inside the call";
+    Frames(1);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, Code::InvalidRequest);
+}
+
 TEST_F(BackendTransportTest, AnUnusableAddressSettingFailsCallsAndIsNamedWithoutItsValue) {
     engine::Settings::Override("TILECARDS_BACKEND_ADDRESS", "http://backend.example.com/secret-path");
     BackendClient::Reset();

@@ -73,6 +73,8 @@ TEST_F(BackendTransportTest, ServiceAddressesMustBeHttpsOrOnThisMachine) {
         {"http://[::1]:9000", true},
         {"http://backend.example.com", false},
         {"http://192.168.1.20:8080", false},
+        {"http://127.0.0.1.example.com", false},
+        {"http://127.1.2.3:81", true},
         {"ftp://backend.example.com", false},
         {"file:///etc/passwd", false},
         {"backend.example.com", false},

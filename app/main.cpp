@@ -1,1 +1,89 @@
-int main() { return 0; }
+// The Tilecards executable: registers every type, opens the first scene and runs the frame loop.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/AppLoop.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Scene.h"
+#include "engine/reflect/EngineTypes.h"
+#include "game/GameTypes.h"
+#include "model/ModelTypes.h"
+#include "sdk/SdkTypes.h"
+#include "services/ServicesTypes.h"
+#include "sound/SoundTypes.h"
+#include "startup/StartupTypes.h"
+
+namespace {
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: tilecards [--content DIR] [--scene NAME] [--frames N]\n"
+                 "  --content DIR  folder of the packed read-only files (default: $TILECARDS_CONTENT or the built "
+                 "content)\n"
+                 "  --scene NAME   open this scene first instead of the scene with build index 0\n"
+                 "  --frames N     run N frames and exit (smoke runs)\n");
+}
+
+int Fatal(const std::string& message) {
+    engine::Log::Error(message);
+    std::fprintf(stderr, "tilecards: %s\n", message.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string scene;
+    app::LoopOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                Usage();
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--content")
+            engine::Paths::SetContentDir(value());
+        else if (arg == "--scene")
+            scene = value();
+        else if (arg == "--frames")
+            options.maxFrames = std::atoi(value().c_str());
+        else if (arg == "--help" || arg == "-h") {
+            Usage();
+            return 0;
+        } else {
+            Usage();
+            return 2;
+        }
+    }
+
+    std::string logPath = engine::Paths::StateDir() + "/tilecards.log";
+    if (!engine::Log::AddFileSink(logPath)) engine::Log::Warning("Cannot write the log file " + logPath);
+
+    std::string content = engine::Paths::ContentDir();
+    if (!std::filesystem::is_directory(content))
+        return Fatal("the content folder " + content + " does not exist (set --content or TILECARDS_CONTENT)");
+
+    engine::RegisterEngineTypes();
+    RegisterSdkTypes();
+    RegisterModelTypes();
+    RegisterSoundTypes();
+    RegisterGameTypes();
+    RegisterServicesTypes();
+    RegisterStartupTypes();
+
+    std::string error;
+    if (!engine::SceneManager::LoadBuildList(content + "/scenes.json", error)) return Fatal(error);
+    if (scene.empty())
+        engine::SceneManager::LoadScene(0);
+    else
+        engine::SceneManager::LoadScene(scene);
+    if (engine::SceneManager::SceneCount() == 0)
+        return Fatal("the first scene could not be loaded (see the error above)");
+    return app::RunLoop(options);
+}

@@ -16,6 +16,7 @@
 // engine::Event (wired calls). Wired methods take nothing or one object (a component or GameObject) named
 // in the wiring.
 #include <functional>
+#include <glm/glm.hpp>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -85,6 +86,8 @@ struct TypeInfo {
     std::function<std::unique_ptr<engine::Component>()> createComponent;
     std::function<engine::Component*(GameObject&)> findComponent;
     std::function<std::shared_ptr<void>()> createAsset;
+    // Replaces an asset's value by a default one, which drops its references (assets may refer in cycles).
+    std::function<void(void*)> resetAsset;
     const FieldInfo* FindField(const std::string& n) const;
     const MethodInfo* FindMethod(const std::string& n) const;
 };
@@ -336,6 +339,7 @@ template <class T>
 TypeBuilder<T> Asset(const std::string& name) {
     TypeInfo& info = Registry::Add(name, TypeKind::Asset, typeid(T));
     info.createAsset = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
+    info.resetAsset = [](void* p) { *static_cast<T*>(p) = T(); };
     return TypeBuilder<T>(info);
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "engine/core/Random.h"
+#include "engine/reflect/Assets.h"
 #include "engine/core/Settings.h"
 
 namespace testsupport {
@@ -33,6 +34,7 @@ void EngineTest::SetUp() {
 
 void EngineTest::TearDown() {
     engine::Engine::Reset();
+    engine::Assets::ClearCache();
     engine::Random::ClearScript();
     engine::Log::ResetToDefault();
     std::error_code ec;

@@ -1,0 +1,31 @@
+#include "engine/audio/AudioClip.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioFile.h"
+
+namespace engine {
+
+AudioClip::AudioClip(std::string name, PcmData pcm) : name(std::move(name)), pcm(std::move(pcm)) {}
+
+AudioClip::~AudioClip() {
+    if (buffer != 0 && generation == Audio::Generation()) Audio::Backend().DestroyBuffer(buffer);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string* error) {
+    DecodeResult decoded = DecodeAudioFile(path);
+    if (!decoded.Ok()) {
+        if (error) *error = decoded.error;
+        return nullptr;
+    }
+    return std::make_shared<AudioClip>(path, std::move(decoded.pcm));
+}
+
+AudioBufferId AudioClip::Buffer() const {
+    if (generation != Audio::Generation()) {
+        generation = Audio::Generation();
+        buffer = Audio::Backend().CreateBuffer(pcm);
+    }
+    return buffer;
+}
+
+}  // namespace engine

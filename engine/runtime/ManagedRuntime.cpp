@@ -1,0 +1,155 @@
+#include "engine/runtime/ManagedRuntime.h"
+
+#include <filesystem>
+#include <mono/jit/jit.h>
+#include <mono/metadata/assembly.h>
+#include <mono/metadata/blob.h>
+#include <mono/metadata/image.h>
+#include <mono/metadata/loader.h>
+#include <mono/metadata/mono-config.h>
+#include <mono/metadata/object.h>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+struct RuntimeState {
+    bool attempted = false;
+    bool ready = false;
+    std::string error;
+    // Supplements stay open for the process: the runtime holds their metadata.
+    std::vector<MonoImage*> supplements;
+};
+
+RuntimeState& State() {
+    static RuntimeState state;
+    return state;
+}
+
+void ManagedLogInfo(MonoString* line) {
+    if (!line) {
+        Log::Info("");
+        return;
+    }
+    char* text = mono_string_to_utf8(line);
+    Log::Info(EscapeControl(text ? text : ""));
+    mono_free(text);
+}
+
+void RegisterInternalCalls() {
+    mono_add_internal_call("Engine.Log::Info", reinterpret_cast<const void*>(&ManagedLogInfo));
+}
+
+// Opens `bytes` as a CLI image (the runtime copies them); null with `status` set when they are not one.
+MonoImage* OpenImage(std::span<const std::uint8_t> bytes, const std::string& name, MonoImageOpenStatus& status) {
+    status = MONO_IMAGE_IMAGE_INVALID;
+    if (bytes.size() > UINT32_MAX) return nullptr;
+    MonoImage* image = mono_image_open_from_data_with_name(
+        reinterpret_cast<char*>(const_cast<std::uint8_t*>(bytes.data())), static_cast<uint32_t>(bytes.size()),
+        /*need_copy=*/1, &status, /*refonly=*/0, name.c_str());
+    if (image && status != MONO_IMAGE_OK) {
+        mono_image_close(image);
+        return nullptr;
+    }
+    return image;
+}
+
+}  // namespace
+
+const char* MetadataLoadResultName(MetadataLoadResult result) {
+    switch (result) {
+        case MetadataLoadResult::Ok: return "Ok";
+        case MetadataLoadResult::RuntimeNotReady: return "RuntimeNotReady";
+        case MetadataLoadResult::EmptyImage: return "EmptyImage";
+        case MetadataLoadResult::NotCliImage: return "NotCliImage";
+        case MetadataLoadResult::NoAssemblyManifest: return "NoAssemblyManifest";
+    }
+    return "Unknown";
+}
+
+std::string ManagedRuntime::CoreLibraryPath() { return "/usr/lib/mono/4.5/mscorlib.dll"; }
+
+bool ManagedRuntime::Initialize(std::string* error) {
+    auto& s = State();
+    if (!s.attempted) {
+        s.attempted = true;
+        std::error_code ec;
+        // Mono ends the process when it cannot find its core library, so look first.
+        if (!std::filesystem::is_regular_file(CoreLibraryPath(), ec)) {
+            s.error = "the managed runtime's core library " + CoreLibraryPath() +
+                      " is not installed (Debian package mono-mcs)";
+        } else {
+            mono_config_parse(nullptr);
+            if (!mono_jit_init_version("Tilecards", "v4.0.30319")) {
+                s.error = "the managed runtime (Mono) did not start";
+            } else {
+                RegisterInternalCalls();
+                s.ready = true;
+            }
+        }
+    }
+    if (!s.ready && error) *error = s.error;
+    return s.ready;
+}
+
+bool ManagedRuntime::IsReady() { return State().ready; }
+
+const std::string& ManagedRuntime::InitializeError() { return State().error; }
+
+MetadataLoadResult ManagedRuntime::LoadMetadataSupplement(std::span<const std::uint8_t> bytes) {
+    if (!Initialize()) return MetadataLoadResult::RuntimeNotReady;
+    if (bytes.empty()) return MetadataLoadResult::EmptyImage;
+    auto& s = State();
+    MonoImageOpenStatus status;
+    MonoImage* image = OpenImage(bytes, "metadata-supplement-" + std::to_string(s.supplements.size()), status);
+    if (!image) return MetadataLoadResult::NotCliImage;
+    if (mono_image_get_table_rows(image, MONO_TABLE_ASSEMBLY) < 1) {
+        mono_image_close(image);
+        return MetadataLoadResult::NoAssemblyManifest;
+    }
+    s.supplements.push_back(image);
+    return MetadataLoadResult::Ok;
+}
+
+int ManagedRuntime::MetadataSupplementCount() { return static_cast<int>(State().supplements.size()); }
+
+AssemblyLoadResult ManagedRuntime::LoadAssembly(std::span<const std::uint8_t> bytes, std::string_view name) {
+    AssemblyLoadResult result;
+    std::string initError;
+    if (!Initialize(&initError)) {
+        result.error = "the managed runtime is not available: " + initError;
+        return result;
+    }
+    const std::string imageName(name);
+    if (bytes.empty()) {
+        result.error = "cannot load assembly '" + imageName + "': no bytes";
+        return result;
+    }
+    MonoImageOpenStatus status;
+    MonoImage* image = OpenImage(bytes, imageName, status);
+    if (!image) {
+        result.error = "cannot load assembly '" + imageName + "': " + mono_image_strerror(status);
+        return result;
+    }
+    if (mono_image_get_table_rows(image, MONO_TABLE_ASSEMBLY) < 1) {
+        mono_image_close(image);
+        result.error = "cannot load assembly '" + imageName + "': the image is a module without an assembly manifest";
+        return result;
+    }
+    MonoAssembly* assembly = mono_assembly_load_from_full(image, imageName.c_str(), &status, 0);
+    // The assembly holds the image from here on (or, when one of that name was loaded before, our image is spare).
+    mono_image_close(image);
+    if (!assembly) {
+        result.error = "cannot load assembly '" + imageName + "': " + mono_image_strerror(status);
+        return result;
+    }
+    ManagedAssembly loaded;
+    loaded.assembly = assembly;
+    loaded.name = mono_assembly_name_get_name(mono_assembly_get_name(assembly));
+    result.assembly = std::move(loaded);
+    return result;
+}
+
+}  // namespace engine

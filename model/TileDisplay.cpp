@@ -1,0 +1,152 @@
+#include "model/TileDisplay.h"
+
+#include "engine/core/Format.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "model/BoardTooltip.h"
+#include "model/CaptionLabel.h"
+#include "model/CardDragState.h"
+#include "model/CardInfo.h"
+#include "model/CardView.h"
+#include "model/EnglishLocalization.h"
+#include "model/TileMotion.h"
+
+engine::Ref<TileDisplay> TileDisplay::activeTile;
+
+namespace {
+
+std::string CounterText(int32_t turns) { return engine::Format("<sprite name=time>{0}", turns); }
+
+// The face the dragged card shows, or none when no card is dragged.
+CardInfoPtr DraggedFace() {
+    if (!CardDragState::Dragging()) return nullptr;
+    CardView* view = CardDragState::Dragged();
+    return view ? view->ShownFace() : nullptr;
+}
+
+}  // namespace
+
+bool TileDisplay::Fits(const CardInfo& face) const {
+    return face.terrain == terrainType && isLocked == (face.specialAction == ESpecialAction::ResetCooldown);
+}
+
+void TileDisplay::Init(glm::ivec2 value) { location = value; }
+
+CaptionLabel* TileDisplay::CooldownText() const { return cooldownText.Get(); }
+
+bool TileDisplay::IsCaptionShown() const {
+    CaptionLabel* label = cooldownText.Get();
+    return label && label->GetGameObject().ActiveSelf();
+}
+
+void TileDisplay::MakeCaption() {
+    if (cooldownText) return;
+    engine::GameObject* copy = engine::Instantiate(cooldownPrefab, &GetTransform());
+    if (!copy) {
+        engine::Log::Error(engine::Format("TileDisplay {0}: the caption template could not be made", GetName()));
+        return;
+    }
+    CaptionLabel* label = copy->GetComponentInChildren<CaptionLabel>(true);
+    if (!label) {
+        engine::Log::Error(engine::Format("TileDisplay {0}: the caption template has no text label", GetName()));
+        return;
+    }
+    cooldownText = label;
+    // Tiles are spawned with random quarter turns; the counter-turn makes every caption face the same way.
+    engine::Transform* turned = label->GetTransform().GetParent();
+    if (!turned || turned == &GetTransform()) turned = &label->GetTransform();
+    turned->SetLocalRotation(engine::YawRotation(-engine::YawDegrees(GetTransform().GetLocalRotation())));
+}
+
+void TileDisplay::ShowCaption(bool shown) {
+    if (CaptionLabel* label = cooldownText.Get()) label->GetGameObject().SetActive(shown);
+}
+
+void TileDisplay::ToggleHighlight(bool isOn, const std::optional<std::string>& text) {
+    if (isDead) return;
+    const bool dragging = CardDragState::Dragging();
+    if (isOn == isHighlighting && isDragHighlighting == dragging) return;
+    isDragHighlighting = dragging;
+
+    if (text) {
+        if (isOn) {
+            MakeCaption();
+            if (CaptionLabel* label = cooldownText.Get()) {
+                label->SetText(*text);
+                ShowCaption(true);
+            }
+        }
+    } else if (!isLocked && cooldownText && !isDragHighlighting) {
+        ShowCaption(false);
+    }
+
+    TileMotion::KillAll(GetGameObject());
+    TileMotion::MoveLocalY(GetGameObject(), TargetHeight(isOn, isDragHighlighting), 0.3f, TileEase::OutCubic);
+    isHighlighting = isOn;
+}
+
+void TileDisplay::LockTile(int32_t turnNumber) {
+    lockDuration = turnNumber;
+    ToggleHighlight(false, std::nullopt);
+    isLocked = true;
+    MakeCaption();
+    ShowCaption(true);
+    if (CaptionLabel* label = cooldownText.Get()) label->SetText(CounterText(lockDuration));
+}
+
+void TileDisplay::OnNewTurn() {
+    if (!isLocked) return;
+    lockDuration -= 1;
+    if (lockDuration == 0) {
+        isLocked = false;
+        ShowCaption(false);
+    } else if (CaptionLabel* label = cooldownText.Get()) {
+        label->SetText(CounterText(lockDuration));
+    }
+}
+
+void TileDisplay::UnlockTile() {
+    if (!isLocked) return;
+    lockDuration = 0;
+    isLocked = false;
+    ShowCaption(false);
+}
+
+void TileDisplay::Kill() {
+    isDead = true;
+    // A tile on its way out is no drop target, from this moment on.
+    if (activeTile.Get() == this) activeTile = nullptr;
+    TileMotion::KillAll(GetGameObject());
+    engine::Ref<engine::GameObject> self(&GetGameObject());
+    TileMotion::Scale(GetGameObject(), 0.0f, 0.7f, TileEase::InExpo, 0.2f, [self] {
+        if (engine::GameObject* object = self.Get()) engine::Destroy(object);
+    });
+}
+
+void TileDisplay::OnTileHoverEnter() {
+    if (isDead) return;
+    activeTile = this;
+    if (CardDragState::Dragging()) {
+        CardInfoPtr face = DraggedFace();
+        if (face && Fits(*face)) ToggleHighlight(true, std::nullopt);
+        return;
+    }
+    if (BoardTooltip* tooltip = BoardTooltip::Instance()) {
+        tooltip->DisplayTooltip("<sprite name=" + SpriteName(terrainType) + "> " +
+                                EnglishLocalization::LocalizeEnglish(KeyName(terrainType)));
+    }
+    ToggleHighlight(true, std::nullopt);
+}
+
+void TileDisplay::OnTileHoverExit() {
+    if (isDead) return;
+    if (activeTile.Get() == this) activeTile = nullptr;
+    if (CardDragState::Dragging()) {
+        CardInfoPtr face = DraggedFace();
+        if (face && Fits(*face)) ToggleHighlight(false, std::nullopt);
+        return;
+    }
+    if (BoardTooltip* tooltip = BoardTooltip::Instance()) tooltip->HideTooltip();
+    ToggleHighlight(false, std::nullopt);
+}

@@ -1,0 +1,106 @@
+#include "startup/HotUpdateKey.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Paths.h"
+#include "engine/core/Settings.h"
+#include "engine/crypto/SecureRandom.h"
+#include "engine/crypto/Sha256.h"
+
+#ifndef TILECARDS_HOTUPDATE_DEV_KEY_FILE
+#define TILECARDS_HOTUPDATE_DEV_KEY_FILE ""
+#endif
+
+namespace {
+
+// Reads one 16-byte value written as 32 hexadecimal digits; `source` names where it came from.
+std::optional<std::array<std::uint8_t, 16>> ParseKeyText(const std::string& text, const std::string& source,
+                                                         std::string& error) {
+    auto bytes = engine::ParseHex(text);
+    if (!bytes || bytes->size() != 16) {
+        error = source + " must be 32 hexadecimal digits (16 bytes); it has " + std::to_string(text.size()) +
+                " characters" + (bytes ? "" : " and is not hexadecimal");
+        return std::nullopt;
+    }
+    std::array<std::uint8_t, 16> value{};
+    std::copy(bytes->begin(), bytes->end(), value.begin());
+    return value;
+}
+
+HotUpdateKeyResult FromTexts(const std::string& keyText, const std::string& ivText, const std::string& where) {
+    HotUpdateKeyResult result;
+    HotUpdateKey pair;
+    auto key = ParseKeyText(keyText, std::string("the hot-update key ") + HotUpdateKeys::KeySetting + where,
+                            result.error);
+    if (!key) return result;
+    auto iv = ParseKeyText(ivText, std::string("the hot-update IV ") + HotUpdateKeys::IvSetting + where,
+                           result.error);
+    if (!iv) return result;
+    pair.key = *key;
+    pair.iv = *iv;
+    result.value = pair;
+    return result;
+}
+
+HotUpdateKeyResult FromFile(const std::string& path) {
+    HotUpdateKeyResult result;
+    std::string text;
+    if (!engine::ReadFile(path, text)) {
+        result.error = "neither " + std::string(HotUpdateKeys::KeySetting) + " nor " + HotUpdateKeys::IvSetting +
+                       " is set, and the development key file " + path + " cannot be read";
+        return result;
+    }
+    auto document = nlohmann::json::parse(text, nullptr, false);
+    auto field = [&](const char* name) -> std::optional<std::string> {
+        if (!document.is_object()) return std::nullopt;
+        auto it = document.find(name);
+        if (it == document.end() || !it->is_string()) return std::nullopt;
+        return it->get<std::string>();
+    };
+    auto key = field(HotUpdateKeys::KeySetting), iv = field(HotUpdateKeys::IvSetting);
+    if (!key || !iv) {
+        result.error = "the development key file " + path + " is not a JSON object with the texts " +
+                       HotUpdateKeys::KeySetting + " and " + HotUpdateKeys::IvSetting;
+        return result;
+    }
+    return FromTexts(*key, *iv, " in " + path);
+}
+
+}  // namespace
+
+std::string HotUpdateKeys::DevKeyFile() { return TILECARDS_HOTUPDATE_DEV_KEY_FILE; }
+
+HotUpdateKeyResult HotUpdateKeys::Load(const std::string& devKeyFile) {
+    auto key = engine::Settings::Get(KeySetting);
+    auto iv = engine::Settings::Get(IvSetting);
+    if (key && iv) return FromTexts(*key, *iv, " (setting)");
+    if (key || iv) {
+        HotUpdateKeyResult result;
+        result.error = std::string("the setting ") + (key ? IvSetting : KeySetting) + " is missing while " +
+                       (key ? KeySetting : IvSetting) + " is set; set both or neither";
+        return result;
+    }
+    if (devKeyFile.empty()) {
+        HotUpdateKeyResult result;
+        result.error = std::string("the settings ") + KeySetting + " and " + IvSetting + " are not set";
+        return result;
+    }
+    return FromFile(devKeyFile);
+}
+
+std::string HotUpdateKeys::CreateDevKeyFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) return {};
+    auto key = engine::SecureRandomBytes(16), iv = engine::SecureRandomBytes(16);
+    if (!key) return key.Error();
+    if (!iv) return iv.Error();
+    nlohmann::ordered_json document;
+    document[KeySetting] = engine::HexLower(key.Value());
+    document[IvSetting] = engine::HexLower(iv.Value());
+    std::string error;
+    // WriteFileAtomic creates the file readable by its owner only.
+    if (!engine::WriteFileAtomic(path, document.dump(2) + "\n", &error))
+        return "cannot write the development key file " + path + ": " + error;
+    return {};
+}

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/routine/Routine.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class Host : public Component {};
+
+std::vector<std::string> trace;
+
+Routine Inner() {
+    trace.push_back("inner start");
+    co_await NextFrame{};
+    trace.push_back("inner end");
+}
+
+Routine Outer(std::shared_ptr<AsyncOperation> op) {
+    trace.push_back("start f" + std::to_string(Time::FrameCount()));
+    co_await NextFrame{};
+    trace.push_back("next f" + std::to_string(Time::FrameCount()));
+    co_await Seconds{0.25};
+    trace.push_back("seconds t" + std::to_string(Time::GameTime()));
+    co_await Inner();
+    trace.push_back("after inner f" + std::to_string(Time::FrameCount()));
+    co_await op;
+    trace.push_back("op done f" + std::to_string(Time::FrameCount()));
+    co_await EndOfFrame{};
+    trace.push_back("end of frame f" + std::to_string(Time::FrameCount()));
+}
+
+Routine Forever(int& ticks) {
+    for (;;) {
+        ++ticks;
+        co_await NextFrame{};
+    }
+}
+
+class Routines_ : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        trace.clear();
+    }
+};
+
+}  // namespace
+
+TEST_F(Routines_, WaitsResumeInTheirFramePhases) {
+    auto* host = GameObject::Create("h")->AddComponent<Host>();
+    auto op = std::make_shared<AsyncOperation>();
+    RoutineHandle h = host->StartRoutine(Outer(op));
+    EXPECT_EQ(trace, (std::vector<std::string>{"start f0"})) << "the first step runs at once";
+    Frames(1);
+    EXPECT_EQ(trace.back(), "next f1");
+    Frames(15);  // t = 0.25 after 16 frames
+    EXPECT_EQ(trace.back(), "next f1");
+    Frames(1);
+    EXPECT_EQ(trace.back(), "inner start");
+    EXPECT_EQ(trace[trace.size() - 2], "seconds t0.265625");
+    Frames(1);
+    EXPECT_EQ(trace.back(), "after inner f18");
+    Frames(3);
+    EXPECT_EQ(trace.back(), "after inner f18");
+    op->Complete();
+    Frames(1);
+    EXPECT_EQ(trace.back(), "end of frame f22");
+    EXPECT_EQ(trace[trace.size() - 2], "op done f22");
+    EXPECT_FALSE(h.IsRunning());
+}
+
+TEST_F(Routines_, RoutinesStopByHandleAndDieWithTheirComponentOrItsDeactivation) {
+    auto* go = GameObject::Create("h");
+    auto* host = go->AddComponent<Host>();
+    int a = 0, b = 0, c = 0;
+    RoutineHandle ha = host->StartRoutine(Forever(a));
+    host->StartRoutine(Forever(b));
+    Frames(2);
+    EXPECT_EQ(a, 3);
+    ha.Stop();
+    Frames(1);
+    EXPECT_EQ(a, 3);
+    EXPECT_EQ(b, 4);
+    go->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(b, 4);
+    EXPECT_FALSE(host->StartRoutine(Forever(c)).IsRunning());
+    EXPECT_EQ(log->Count(LogLevel::Error, "inactive"), 1u);
+    go->SetActive(true);
+    host->StartRoutine(Forever(c));
+    Destroy(go);
+    Frames(2);
+    EXPECT_EQ(c, 1);
+    EXPECT_EQ(Routines::RunningCount(), 0u);
+}

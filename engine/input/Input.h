@@ -65,6 +65,8 @@ public:
     static bool GetMouseButtonUp(MouseButton button = MouseButton::Left);
     // Wheel notches of this frame, summed.
     static glm::vec2 MouseScrollDelta();
+    // Whether any mouse event has arrived (until then the mouse position means nothing).
+    static bool MousePresent();
 
     // Whether the device has a touch screen (set by the back end; false until then).
     static bool TouchSupported();
@@ -90,6 +92,10 @@ public:
 
     // Forgets every touch, button, position, queued event and the touch-support flag (tests, between cases).
     static void Reset();
+
+    // Adds the module's input-phase hook (once; RegisterInputTypes and the first Feed call it). A hook added
+    // while the input phase runs only runs from the next frame on, so start-up installs it early.
+    static void Install();
 };
 
 }  // namespace engine

@@ -140,3 +140,24 @@ TEST_F(Controls, ASliderClampsItsValueAndItsFillFollows) {
     Click({300 + 150, 300});
     EXPECT_NEAR(slider->GetValue(), 0.75f, 1e-4f);
 }
+
+TEST_F(Controls, CanvasGroupOpacityMultipliesDownTheHierarchyAndFadesWithATween) {
+    RectTransform* panel = Panel("Panel", {0, 0}, {200, 200});
+    RectTransform* inner = Panel("Inner", {0, 0}, {100, 100}, panel);
+    RectTransform* leaf = Panel("Leaf", {0, 0}, {50, 50}, inner);
+    auto* outer = panel->GetGameObject().AddComponent<CanvasGroup>();
+    auto* middle = inner->GetGameObject().AddComponent<CanvasGroup>();
+    outer->alpha = 0.5f;
+    middle->alpha = 0.5f;
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(leaf->GetGameObject()), 0.25f);
+    middle->SetEnabled(false);
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(leaf->GetGameObject()), 0.5f);
+
+    // A button that fades the panel out.
+    RectTransform* rect = Panel("Fade", {300, 0}, {80, 40});
+    auto* button = rect->GetGameObject().AddComponent<Button>();
+    button->onClick.AddListener([&] { Tweens::Fade(*outer, 0.0f, 0.5f); });
+    Click(CenterOf(rect));
+    RunFor(0.5);
+    EXPECT_EQ(CanvasGroup::EffectiveAlpha(leaf->GetGameObject()), 0.0f);
+}

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Paths.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Settings.h"
+#include "engine/reflect/EngineTypes.h"
 #include "sdk/analytics/AnalyticsSdk.h"
 #include "services/AnalyticsManager.h"
 #include "services/GameStaticKey.h"
 #include "services/QELTSDKManager.h"
+#include "services/ServicesTypes.h"
 #include "tests/sdk/support/ScriptedLoginScreen.h"
 #include "tests/support/EngineFixture.h"
 
@@ -104,6 +108,24 @@ TEST_F(ChannelSDKManagerTest, CreationPublishesTheInstanceAndHidesTheLoginButton
     EXPECT_FALSE(LogHolds("QELT Init")) << "Init does not wait for the store's answer";
     Frames(1);
     EXPECT_EQ(log->Count(engine::LogLevel::Info, "QELT Init OnSucceed"), 1u);
+}
+
+TEST_F(ChannelSDKManagerTest, TheSceneDocumentWiresTheLoginButton) {
+    engine::RegisterEngineTypes();
+    RegisterServicesTypes();
+    std::string content = tempDir + "/content";
+    engine::Paths::SetContentDir(content);
+    ASSERT_TRUE(engine::WriteFileAtomic(content + "/scenes/start.json", R"({"objects":[
+        {"name":"LoginBtn"},
+        {"name":"Channel","components":[{"type":"ChannelSDKManager","LoginBtn":"LoginBtn"}]}]})"));
+    engine::SceneManager::SetBuildScenes({{"Start", "scenes/start.json"}});
+    engine::SceneManager::LoadScene("Start");
+    engine::Scene* scene = engine::SceneManager::GetSceneByName("Start");
+    ASSERT_NE(scene, nullptr) << log->Texts(engine::LogLevel::Error).front();
+    auto roots = scene->GetRootGameObjects();
+    ASSERT_TRUE(ChannelSDKManager::Instance);
+    EXPECT_EQ(ChannelSDKManager::Instance->LoginBtn.Get(), roots[0]);
+    EXPECT_FALSE(roots[0]->ActiveSelf());
 }
 
 TEST_F(ChannelSDKManagerTest, AFailedStoreInitialisationIsOnlyLogged) {

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/tween/Tween.h"
 #include "model/BattleInfo.h"
 #include "model/CardInfo.h"
 #include "model/SfxSink.h"
@@ -33,17 +34,14 @@ void GameBoard::SpawnLevel(const BattleInfo& battleInfo) {
     }
 }
 
-void GameBoard::SpawnTile(glm::ivec2 location, ETerrainType terrainType, TileEase easeType) {
+void GameBoard::SpawnTile(glm::ivec2 location, ETerrainType terrainType, engine::Ease easeType) {
     engine::Transform* parent = holder.Get();
     if (!parent) {
         engine::Log::Error(engine::Format("GameBoard {0}: no holder for the tiles", GetName()));
         return;
     }
-    const int index = static_cast<int>(terrainType);
-    const engine::TemplateRef* prefab = nullptr;
-    if (index >= 0 && index < static_cast<int>(tilePrefabs.size()) && tilePrefabs[size_t(index)])
-        prefab = &tilePrefabs[size_t(index)];
-    if (!prefab) {
+    const engine::TemplateRef* prefab = tilePrefabs.At(terrainType);
+    if (!prefab || !*prefab) {
         engine::Log::Error(engine::Format("GameBoard {0}: no tile template for {1}", GetName(), EnumName(terrainType)));
         return;
     }
@@ -60,7 +58,7 @@ void GameBoard::SpawnTile(glm::ivec2 location, ETerrainType terrainType, TileEas
     t.SetLocalPosition({(tileDimension.x + spacesBetweenTiles.x) * static_cast<float>(location.x), appearanceYOffset,
                         (tileDimension.y + spacesBetweenTiles.y) * static_cast<float>(location.y)});
     const float delay = engine::Random::Range(0.0f, 0.2f);
-    TileMotion::MoveLocalY(*copy, 0.0f, appearanceDuration, easeType, delay);
+    engine::Tweens::LocalMoveY(t, 0.0f, appearanceDuration).SetEase(easeType).SetDelay(delay);
     t.SetLocalRotation(engine::YawRotation(static_cast<float>(engine::Random::Range(0, 4) * 90)));
     tileMap[location] = tile;
     tile->Init(location);
@@ -109,7 +107,7 @@ void GameBoard::OnNewTurn() {
 
 void GameBoard::Terraform(TileDisplay& tile, ETerrainType transformIntoTerrain) {
     SfxSink::Play(ESfxType::Terraform, 0.0f);
-    SpawnTile(tile.Location(), transformIntoTerrain, TileEase::OutExpo);
+    SpawnTile(tile.Location(), transformIntoTerrain, engine::Ease::OutExpo);
     tile.Kill();
 }
 

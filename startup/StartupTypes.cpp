@@ -1,7 +1,12 @@
 #include "startup/StartupTypes.h"
 
+#include "startup/DontDestory.h"
+#include "startup/PrivacyPolicyManager.h"
+
 void RegisterStartupTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    PrivacyPolicyManager::RegisterType();
+    DontDestory::RegisterType();
 }

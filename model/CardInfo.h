@@ -15,24 +15,12 @@ class TileDisplay;
 
 using CardInfoPtr = std::shared_ptr<CardInfo>;
 
-// A face's link to its reverse. Faces name each other in cycles, so the link does not keep the reverse alive:
-// the catalogue does.
-class CardLink {
-public:
-    CardLink() = default;
-    CardLink(const CardInfoPtr& face) : face(face) {}
-    CardInfoPtr Get() const { return face.lock(); }
-    explicit operator bool() const { return !face.expired(); }
-
-private:
-    std::weak_ptr<CardInfo> face;
-};
-
 class CardInfo {
 public:
     SpriteRef characterSprite;
     std::string id;
-    CardLink secondaryCard;
+    // The reverse face. Faces name each other in cycles; the asset cache frees them when it is cleared.
+    std::shared_ptr<CardInfo> secondaryCard;
     ETerrainType terrain = ETerrainType::Meadow;
     ECardRarity rarity = ECardRarity::Common;
     int32_t costNum = 0;

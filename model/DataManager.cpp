@@ -8,12 +8,11 @@
 
 namespace {
 
-SpriteRef SpriteAt(const std::vector<SpriteRef>& table, int index, const char* tableName) {
-    if (index < 0 || index >= static_cast<int>(table.size())) {
-        engine::Log::Error(engine::Format("DataManager: {0} has no sprite at position {1}", tableName, index));
-        return {};
-    }
-    return table[static_cast<size_t>(index)];
+template <class Table, class E>
+SpriteRef SpriteAt(const Table& table, E value, const char* tableName) {
+    if (const SpriteRef* sprite = table.At(value)) return *sprite;
+    engine::Log::Error(engine::Format("DataManager: {0} has no sprite for {1}", tableName, EnumName(value)));
+    return {};
 }
 
 CardInfoPtr TakeRandom(std::vector<CardInfoPtr>& pool) {
@@ -32,22 +31,22 @@ DataManager* DataManager::Instance() {
 
 CardInfoPtr DataManager::GetSecondaryCard(const CardInfo& value1) const {
     for (const CardInfoPtr& face : cardsInfo)
-        if (face && face->id == value1.id) return face->secondaryCard.Get();
+        if (face && face->id == value1.id) return face->secondaryCard;
     engine::Log::Error("No card found");
     return nullptr;
 }
 
 SpriteRef DataManager::GetResourceSprite(EResourceType costType) const {
-    return SpriteAt(resourceIcons, static_cast<int>(costType), "resourceIcons");
+    return SpriteAt(resourceIcons, costType, "resourceIcons");
 }
 
 SpriteRef DataManager::GetTerrainSprite(ETerrainType terrain) const {
-    return SpriteAt(terrainIcons, static_cast<int>(terrain), "terrainIcons");
+    return SpriteAt(terrainIcons, terrain, "terrainIcons");
 }
 
 SpriteRef DataManager::GetCardBackgroundSprite(ETerrainType terrain, ECardRarity rarity) const {
-    if (rarity == ECardRarity::Common) return SpriteAt(commonBackgrounds, static_cast<int>(terrain), "commonBackgrounds");
-    return SpriteAt(rareBackgrounds, static_cast<int>(terrain), "rareBackgrounds");
+    if (rarity == ECardRarity::Common) return SpriteAt(commonBackgrounds, terrain, "commonBackgrounds");
+    return SpriteAt(rareBackgrounds, terrain, "rareBackgrounds");
 }
 
 std::vector<CardPair> DataManager::GetRandomCards(int32_t numberOfCards, const CardReward* reward) const {
@@ -56,7 +55,7 @@ std::vector<CardPair> DataManager::GetRandomCards(int32_t numberOfCards, const C
         if (!face) continue;
         if (!reward) {
             pool.push_back(face);
-        } else if (CardInfoPtr reverse = face->secondaryCard.Get();
+        } else if (CardInfoPtr reverse = face->secondaryCard;
                    reverse && (reward->IsFitting(*face) || reward->IsFitting(*reverse))) {
             pool.push_back(face);
         }
@@ -71,7 +70,7 @@ std::vector<CardPair> DataManager::GetRandomCards(int32_t numberOfCards, const C
             return GetRandomCards(numberOfCards, nullptr);
         }
         CardInfoPtr face = TakeRandom(pool);
-        offer.emplace_back(face, face->secondaryCard.Get());
+        offer.emplace_back(face, face->secondaryCard);
     }
     return offer;
 }

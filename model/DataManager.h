@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "model/CardInfo.h"
+#include "model/EnumTable.h"
 #include "model/SpriteRef.h"
 
 class CardReward;
@@ -36,10 +37,10 @@ public:
     // Pairs of two unrelated random faces; stops when fewer than two faces are left.
     std::vector<CardPair> GetRandomCards(int32_t numberOfCards) const;
 
-    // Authored on the scene object.
-    std::vector<SpriteRef> resourceIcons;
-    std::vector<SpriteRef> terrainIcons;
-    std::vector<SpriteRef> commonBackgrounds;
-    std::vector<SpriteRef> rareBackgrounds;
+    // Authored on the scene object: one sprite for every value of the enumeration.
+    EnumTable<SpriteRef, kResourceTypeCount> resourceIcons;
+    EnumTable<SpriteRef, kTerrainTypeCount> terrainIcons;
+    EnumTable<SpriteRef, kTerrainTypeCount> commonBackgrounds;
+    EnumTable<SpriteRef, kTerrainTypeCount> rareBackgrounds;
     std::vector<CardInfoPtr> cardsInfo;
 };

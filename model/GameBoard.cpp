@@ -39,11 +39,8 @@ void GameBoard::SpawnTile(glm::ivec2 location, ETerrainType terrainType, TileEas
         engine::Log::Error(engine::Format("GameBoard {0}: no holder for the tiles", GetName()));
         return;
     }
-    const int index = static_cast<int>(terrainType);
-    const engine::TemplateRef* prefab = nullptr;
-    if (index >= 0 && index < static_cast<int>(tilePrefabs.size()) && tilePrefabs[size_t(index)])
-        prefab = &tilePrefabs[size_t(index)];
-    if (!prefab) {
+    const engine::TemplateRef* prefab = tilePrefabs.At(terrainType);
+    if (!prefab || !*prefab) {
         engine::Log::Error(engine::Format("GameBoard {0}: no tile template for {1}", GetName(), EnumName(terrainType)));
         return;
     }

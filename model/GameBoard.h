@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/reflect/Template.h"
 #include "model/BoardLayout.h"
+#include "model/EnumTable.h"
 #include "model/Grid2.h"
 #include "model/TileMotion.h"
 
@@ -22,7 +23,6 @@ class TileDisplay;
 class GameBoard : public engine::Component {
 public:
     const char* TypeName() const override { return "GameBoard"; }
-    static void RegisterType();
 
     // Generates the battle's grid and spawns its tiles; a board still standing is removed first.
     void SpawnLevel(const BattleInfo& battleInfo);
@@ -50,8 +50,8 @@ public:
     float appearanceDuration = 0.5f;
     TileEase appearanceType = TileEase::OutElastic;
     engine::Ref<engine::Transform> holder;
-    // Indexed by ETerrainType: the template of the tile of that terrain.
-    std::vector<engine::TemplateRef> tilePrefabs;
+    // Indexed by ETerrainType: the template of the tile of that terrain (every terrain but None required).
+    EnumTable<engine::TemplateRef, kTerrainTypeCount - 1> tilePrefabs;
 
 protected:
     void Awake() override;

@@ -1,7 +1,195 @@
 #include "model/ModelTypes.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/reflect/Registry.h"
+#include "model/BattleInfo.h"
+#include "model/CaptionLabel.h"
+#include "model/CardInfo.h"
+#include "model/CardReward.h"
+#include "model/DataManager.h"
+#include "model/EnumTable.h"
+#include "model/GameBoard.h"
+#include "model/GameInfo.h"
+#include "model/TileDisplay.h"
+#include "model/TileInputController.h"
+#include "model/TileMotion.h"
+
+namespace engine::reflect {
+
+namespace {
+bool IsEmptyEntry(const std::string& v) { return v.empty(); }
+bool IsEmptyEntry(const TemplateRef& v) { return !v; }
+}  // namespace
+
+template <class T, int Required>
+struct Codec<EnumTable<T, Required>> {
+    static void Read(const Json& j, EnumTable<T, Required>& v, ReadContext& ctx) {
+        Codec<std::vector<T>>::Read(j, v.entries, ctx);
+        if (ctx.Failed()) return;
+        if (static_cast<int>(v.entries.size()) < Required)
+            return ctx.Fail("needs an entry for each of the first " + std::to_string(Required) +
+                            " values of its enumeration, has " + std::to_string(v.entries.size()));
+        for (int i = 0; i < Required; ++i)
+            if (IsEmptyEntry(v.entries[size_t(i)])) {
+                Scope s(ctx, "[" + std::to_string(i) + "]");
+                return ctx.Fail("an entry is required here");
+            }
+    }
+};
+
+}  // namespace engine::reflect
+
+namespace reflect = engine::reflect;
+
+template <>
+void Set2<ETerrainType, int32_t>::RegisterType() {
+    reflect::Record<Set2<ETerrainType, int32_t>>("TerrainAmount")
+        .Field("value1", &Set2<ETerrainType, int32_t>::value1)
+        .Field("value2", &Set2<ETerrainType, int32_t>::value2);
+}
+
+template <>
+void Set2<std::shared_ptr<CardInfo>, int32_t>::RegisterType() {
+    reflect::Record<Set2<std::shared_ptr<CardInfo>, int32_t>>("CardAmount")
+        .Field("value1", &Set2<std::shared_ptr<CardInfo>, int32_t>::value1)
+        .Field("value2", &Set2<std::shared_ptr<CardInfo>, int32_t>::value2);
+}
+
+namespace {
+
+void RegisterEnums() {
+    reflect::Enum<ECardRarity>("ECardRarity",
+                               {{"Common", ECardRarity::Common}, {"Rare", ECardRarity::Rare}, {"None", ECardRarity::None}});
+    reflect::Enum<EResourceType>("EResourceType", {{"Food", EResourceType::Food},
+                                                   {"Gold", EResourceType::Gold},
+                                                   {"Army", EResourceType::Army},
+                                                   {"CrownAuthority", EResourceType::CrownAuthority},
+                                                   {"CrownPower", EResourceType::CrownPower}});
+    reflect::Enum<ETerrainType>("ETerrainType", {{"Meadow", ETerrainType::Meadow},
+                                                 {"Wheatfield", ETerrainType::Wheatfield},
+                                                 {"Forest", ETerrainType::Forest},
+                                                 {"Lake", ETerrainType::Lake},
+                                                 {"Mountain", ETerrainType::Mountain},
+                                                 {"Town", ETerrainType::Town},
+                                                 {"Church", ETerrainType::Church},
+                                                 {"None", ETerrainType::None}});
+    reflect::Enum<ESpecialCondition>("ESpecialCondition", {{"None", ESpecialCondition::None},
+                                                           {"HasTerrain", ESpecialCondition::HasTerrain},
+                                                           {"ForEachTerrain", ESpecialCondition::ForEachTerrain}});
+    reflect::Enum<ESpecialAction>("ESpecialAction", {{"None", ESpecialAction::None},
+                                                     {"TransformTerrain", ESpecialAction::TransformTerrain},
+                                                     {"ResetCooldown", ESpecialAction::ResetCooldown},
+                                                     {"NoCooldown", ESpecialAction::NoCooldown},
+                                                     {"Take2Cards", ESpecialAction::Take2Cards}});
+    reflect::Enum<ETooltipType>("ETooltipType", {{"None", ETooltipType::None},
+                                                 {"CardDescription", ETooltipType::CardDescription},
+                                                 {"ResourceDescription", ETooltipType::ResourceDescription}});
+    reflect::Enum<ESfxType>("ESfxType", {{"CardHover", ESfxType::CardHover},
+                                         {"CardUse", ESfxType::CardUse},
+                                         {"CardPlace", ESfxType::CardPlace},
+                                         {"CardDrag", ESfxType::CardDrag},
+                                         {"CardFlip", ESfxType::CardFlip},
+                                         {"Click", ESfxType::Click},
+                                         {"Victory", ESfxType::Victory},
+                                         {"GameOver", ESfxType::GameOver},
+                                         {"Token", ESfxType::Token},
+                                         {"Terraform", ESfxType::Terraform}});
+    reflect::Enum<TileEase>("TileEase", {{"Linear", TileEase::Linear},
+                                         {"OutCubic", TileEase::OutCubic},
+                                         {"InOutCubic", TileEase::InOutCubic},
+                                         {"OutElastic", TileEase::OutElastic},
+                                         {"InExpo", TileEase::InExpo},
+                                         {"OutExpo", TileEase::OutExpo}});
+}
+
+void RegisterAssets() {
+    reflect::Asset<CardInfo>("CardInfo")
+        .Field("characterSprite", &CardInfo::characterSprite)
+        .Field("id", &CardInfo::id)
+        .Field("secondaryCard", &CardInfo::secondaryCard)
+        .Field("terrain", &CardInfo::terrain)
+        .Field("rarity", &CardInfo::rarity)
+        .Field("costNum", &CardInfo::costNum)
+        .Field("costType", &CardInfo::costType)
+        .Field("productionNum", &CardInfo::productionNum)
+        .Field("productionType", &CardInfo::productionType)
+        .Field("specialCondition", &CardInfo::specialCondition)
+        .Field("specialTerrainType", &CardInfo::specialTerrainType)
+        .Field("specialBonusNum", &CardInfo::specialBonusNum)
+        .Field("specialBonusType", &CardInfo::specialBonusType)
+        .Field("specialAction", &CardInfo::specialAction)
+        .Field("transformIntoTerrain", &CardInfo::transformIntoTerrain);
+
+    Set2<std::shared_ptr<CardInfo>, int32_t>::RegisterType();
+    reflect::Asset<GameInfo>("GameInfo")
+        .Field("numberOfCardsInHand", &GameInfo::numberOfCardsInHand, reflect::Min(0))
+        .Field("tileCooldown", &GameInfo::tileCooldown, reflect::Min(1))
+        .Field("startingHand", &GameInfo::startingHand)
+        .Field("startingFood", &GameInfo::startingFood, reflect::Min(1))
+        .Field("startingGold", &GameInfo::startingGold, reflect::Min(1))
+        .Field("startingArmy", &GameInfo::startingArmy, reflect::Min(1))
+        .Field("maxPercentOfResourceIncomeFromTotalPower", &GameInfo::maxPercentOfResourceIncomeFromTotalPower,
+               reflect::Range{0, 100});
+
+    Set2<ETerrainType, int32_t>::RegisterType();
+    reflect::Asset<BattleInfo>("BattleInfo")
+        .Field("boardDimension", &BattleInfo::boardDimension, reflect::Range{1, 64})
+        .Field("amountOfTerrains", &BattleInfo::amountOfTerrains)
+        .Field("startingCrownAuthority", &BattleInfo::startingCrownAuthority, reflect::Min(1))
+        .Field("crownAuthorityBreakingPoints", &BattleInfo::crownAuthorityBreakingPoints)
+        .Field("crownPowerDamage", &BattleInfo::crownPowerDamage, reflect::Min(0))
+        .Field("startingCrownPower", &BattleInfo::startingCrownPower, reflect::Min(0))
+        .Field("crownPowerGrowthDuration", &BattleInfo::crownPowerGrowthDuration, reflect::Min(0))
+        .Field("minCrownPowerGrowthDuration", &BattleInfo::minCrownPowerGrowthDuration, reflect::Min(1))
+        .Field("crownPowerGrowthAccelerationDuration", &BattleInfo::crownPowerGrowthAccelerationDuration,
+               reflect::Min(0));
+
+    reflect::Record<CardReward>("CardReward")
+        .Field("amountOfCards", &CardReward::amountOfCards)
+        .Field("anyCard", &CardReward::anyCard)
+        .Field("cardRarity", &CardReward::cardRarity)
+        .Field("terrainTypes", &CardReward::terrainTypes)
+        .Field("productionTypes", &CardReward::productionTypes)
+        .Field("specialActions", &CardReward::specialActions);
+}
+
+void RegisterComponents() {
+    reflect::Component<DataManager>("DataManager")
+        .Field("resourceIcons", &DataManager::resourceIcons)
+        .Field("terrainIcons", &DataManager::terrainIcons)
+        .Field("commonBackgrounds", &DataManager::commonBackgrounds)
+        .Field("rareBackgrounds", &DataManager::rareBackgrounds)
+        .Field("cardsInfo", &DataManager::cardsInfo)
+        .Method("RefreshData", &DataManager::RefreshData);
+
+    reflect::Component<GameBoard>("GameBoard")
+        .Field("tileDimension", &GameBoard::tileDimension, reflect::Min(0))
+        .Field("spacesBetweenTiles", &GameBoard::spacesBetweenTiles, reflect::Min(0))
+        .Field("appearanceYOffset", &GameBoard::appearanceYOffset)
+        .Field("appearanceDuration", &GameBoard::appearanceDuration, reflect::Min(0))
+        .Field("appearanceType", &GameBoard::appearanceType)
+        .Field("holder", &GameBoard::holder)
+        .Field("tilePrefabs", &GameBoard::tilePrefabs)
+        .Method("CancelHighlightTiles", &GameBoard::CancelHighlightTiles)
+        .Method("OnNewTurn", &GameBoard::OnNewTurn)
+        .Method("Reset", &GameBoard::Reset);
+
+    reflect::Component<TileDisplay>("TileDisplay")
+        .Field("terrainType", &TileDisplay::terrainType)
+        .Field("cooldownPrefab", &TileDisplay::cooldownPrefab);
+
+    reflect::Component<TileInputController>("TileInputController");
+    reflect::Component<CaptionLabel>("CaptionLabel").Field("text", &CaptionLabel::text);
+}
+
+}  // namespace
+
 void RegisterModelTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterEnums();
+    RegisterAssets();
+    RegisterComponents();
 }

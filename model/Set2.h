@@ -11,6 +11,9 @@ struct Set2 {
     Set2(T1 v1, T2 v2) : value1(std::move(v1)), value2(std::move(v2)) {}
 
     bool operator==(const Set2&) const = default;
+
+    // Registers the instance as a document record; defined for the instances that documents author.
+    static void RegisterType();
 };
 
 template <class T1, class T2, class T3>

@@ -19,7 +19,6 @@ class CardInfo;
 class TileDisplay : public engine::Component {
 public:
     const char* TypeName() const override { return "TileDisplay"; }
-    static void RegisterType();
 
     ETerrainType TerrainType() const { return terrainType; }
     glm::ivec2 Location() const { return location; }

@@ -7,12 +7,21 @@
 #include "engine/core/Log.h"
 #include "engine/crypto/Gzip.h"
 
+namespace {
+
+std::vector<std::uint8_t> ValueOrThrow(engine::CryptoResult<engine::ByteBuffer> result) {
+    if (!result) throw CompressionError(result.Error());
+    return std::move(result.Value());
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> CompressionHelper::Compress(std::span<const std::uint8_t> data) {
-    return engine::GzipCompress(data);
+    return ValueOrThrow(engine::GzipCompress(data));
 }
 
 std::vector<std::uint8_t> CompressionHelper::Decompress(std::span<const std::uint8_t> compressedData) {
-    return engine::GzipDecompress(compressedData);
+    return ValueOrThrow(engine::GzipDecompress(compressedData));
 }
 
 void CompressionHelper::TestCompression() {

@@ -1,9 +1,15 @@
 #pragma once
-// gzip compression of whole byte arrays. Every error reaches the caller as engine::GzipError, with no
+// gzip compression of whole byte arrays. Every error reaches the caller as a CompressionError, with no
 // partial result.
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <vector>
+
+class CompressionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class CompressionHelper {
 public:

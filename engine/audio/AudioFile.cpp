@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Format.h"
@@ -95,6 +96,12 @@ bool WriteAudioFile(const std::string& path, const std::vector<float>& interleav
         if (error) *error = Format("\"{0}\": {1} channels at {2} Hz cannot be written", path, channels, sampleRate);
         return false;
     }
+    // The Vorbis encoder crashes on a sample that is not a number.
+    for (size_t i = 0; i < interleaved.size(); ++i)
+        if (!std::isfinite(interleaved[i])) {
+            if (error) *error = Format("\"{0}\": sample {1} is not a number", path, i);
+            return false;
+        }
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file) {
         if (error) *error = Format("\"{0}\" cannot be written: {1}", path, sf_strerror(nullptr));
@@ -102,8 +109,14 @@ bool WriteAudioFile(const std::string& path, const std::vector<float>& interleav
     }
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     if (format == AudioFileFormat::OggVorbis) sf_command(file, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
+    // In pieces: libvorbis crashes when handed a couple of million frames at once.
+    constexpr sf_count_t piece = 65536;
     sf_count_t frames = static_cast<sf_count_t>(interleaved.size() / static_cast<size_t>(channels));
-    bool ok = sf_writef_float(file, interleaved.data(), frames) == frames;
+    bool ok = true;
+    for (sf_count_t at = 0; ok && at < frames; at += piece) {
+        sf_count_t n = std::min(piece, frames - at);
+        ok = sf_writef_float(file, interleaved.data() + at * channels, n) == n;
+    }
     if (!ok && error) *error = Format("\"{0}\" cannot be written: {1}", path, sf_strerror(file));
     if (sf_close(file) != 0 && ok) {
         ok = false;

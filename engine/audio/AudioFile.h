@@ -22,7 +22,7 @@ DecodeResult DecodeAudioBytes(const void* data, size_t size, const std::string& 
 
 enum class AudioFileFormat { Wav, Flac, OggVorbis };
 
-// Writes interleaved samples in -1..1 (clipped beyond) as 16-bit WAV or FLAC, or as Ogg Vorbis at `quality`
+// Writes interleaved samples in -1..1 (clipped beyond; every sample must be a number) as 16-bit WAV or FLAC, or as Ogg Vorbis at `quality`
 // (0 to 1). Returns false with the reason in `error`.
 bool WriteAudioFile(const std::string& path, const std::vector<float>& interleaved, int channels, int sampleRate,
                     AudioFileFormat format, std::string* error = nullptr, double quality = 0.6);

@@ -78,7 +78,9 @@ std::string SystemInfo::OperatingSystem() {
 }
 
 std::string ApplicationInfo::Version() { return Application::Version(); }
-std::string ApplicationInfo::Platform() { return "LinuxPlayer"; }
+static std::string platformName = "LinuxPlayer";
+std::string ApplicationInfo::Platform() { return platformName; }
+void ApplicationInfo::SetPlatform(std::string name) { platformName = std::move(name); }
 bool ApplicationInfo::TouchSupported() { return Touch(); }
 void ApplicationInfo::SetTouchSupported(bool value) { Touch() = value; }
 std::string ApplicationInfo::StreamingAssetsPath() { return Paths::ContentDir(); }

@@ -22,6 +22,7 @@ public:
     static std::string Version();
     // "LinuxPlayer" on desktops.
     static std::string Platform();
+    static void SetPlatform(std::string name);  // test hook: pretend to run on another platform ("Android")
     static bool IsMobilePlatform() { return false; }
     static bool TouchSupported();
     static void SetTouchSupported(bool value);

@@ -11,6 +11,12 @@ namespace {
 constexpr int GzipWindowBits = 15 + 16;  // 32 KiB window, gzip wrapper only
 constexpr size_t MaxChunk = size_t{1} << 30;  // zlib counts in unsigned int
 
+using Result = CryptoResult<ByteBuffer>;
+
+struct GzipFailure {
+    std::string message;
+};
+
 // Ends the zlib stream on every path, the error paths included.
 struct DeflateGuard {
     z_stream* s;
@@ -27,7 +33,7 @@ std::string ZlibMessage(const z_stream& s, int rc) {
 }
 
 // Makes room for at least `want` more bytes after `used` and points the stream's output there.
-void PrepareOutput(z_stream& s, std::vector<std::uint8_t>& out, size_t used, size_t want) {
+void PrepareOutput(z_stream& s, ByteBuffer& out, size_t used, size_t want) {
     if (out.size() - used < want) out.resize(std::max(out.size() * 2, used + want));
     s.next_out = out.data() + used;
     s.avail_out = static_cast<uInt>(std::min(out.size() - used, MaxChunk));
@@ -35,13 +41,13 @@ void PrepareOutput(z_stream& s, std::vector<std::uint8_t>& out, size_t used, siz
 
 }  // namespace
 
-std::vector<std::uint8_t> GzipCompress(std::span<const std::uint8_t> data) {
+static ByteBuffer Compress(ByteView data) {
     z_stream s{};
     int rc = deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, GzipWindowBits, 8, Z_DEFAULT_STRATEGY);
-    if (rc != Z_OK) throw GzipError("gzip: cannot start the compressor: " + ZlibMessage(s, rc));
+    if (rc != Z_OK) throw GzipFailure{"gzip: cannot start the compressor: " + ZlibMessage(s, rc)};
     DeflateGuard guard{&s};
 
-    std::vector<std::uint8_t> out(std::min<size_t>(deflateBound(&s, static_cast<uLong>(std::min(data.size(), MaxChunk))),
+    ByteBuffer out(std::min<size_t>(deflateBound(&s, static_cast<uLong>(std::min(data.size(), MaxChunk))),
                                                    MaxChunk));
     size_t consumed = 0;
     size_t produced = 0;
@@ -59,22 +65,22 @@ std::vector<std::uint8_t> GzipCompress(std::span<const std::uint8_t> data) {
         consumed += inBefore - s.avail_in;
         produced += outBefore - s.avail_out;
         if (rc == Z_STREAM_END) break;
-        if (rc != Z_OK && rc != Z_BUF_ERROR) throw GzipError("gzip: compression failed: " + ZlibMessage(s, rc));
+        if (rc != Z_OK && rc != Z_BUF_ERROR) throw GzipFailure{"gzip: compression failed: " + ZlibMessage(s, rc)};
     }
     out.resize(produced);
     return out;
 }
 
-std::vector<std::uint8_t> GzipDecompress(std::span<const std::uint8_t> data) {
-    if (data.empty()) throw GzipError("gzip: the input is empty");
-    if (data[0] != 0x1f || (data.size() >= 2 && data[1] != 0x8b)) throw GzipError("gzip: the input is not gzip data");
+static ByteBuffer Decompress(ByteView data) {
+    if (data.empty()) throw GzipFailure{"gzip: the input is empty"};
+    if (data[0] != 0x1f || (data.size() >= 2 && data[1] != 0x8b)) throw GzipFailure{"gzip: the input is not gzip data"};
 
     z_stream s{};
     int rc = inflateInit2(&s, GzipWindowBits);
-    if (rc != Z_OK) throw GzipError("gzip: cannot start the decompressor: " + ZlibMessage(s, rc));
+    if (rc != Z_OK) throw GzipFailure{"gzip: cannot start the decompressor: " + ZlibMessage(s, rc)};
     InflateGuard guard{&s};
 
-    std::vector<std::uint8_t> out(std::min<size_t>(std::max<size_t>(data.size() * 4, 4096), 64u << 20));
+    ByteBuffer out(std::min<size_t>(std::max<size_t>(data.size() * 4, 4096), 64u << 20));
     size_t consumed = 0;
     size_t produced = 0;
     for (;;) {
@@ -94,20 +100,40 @@ std::vector<std::uint8_t> GzipDecompress(std::span<const std::uint8_t> data) {
             if (consumed == data.size()) break;
             size_t left = data.size() - consumed;
             bool nextMember = data[consumed] == 0x1f && (left == 1 || data[consumed + 1] == 0x8b);
-            if (!nextMember) throw GzipError("gzip: trailing garbage after the compressed data");
+            if (!nextMember) throw GzipFailure{"gzip: trailing garbage after the compressed data"};
             rc = inflateReset(&s);
-            if (rc != Z_OK) throw GzipError("gzip: " + ZlibMessage(s, rc));
+            if (rc != Z_OK) throw GzipFailure{"gzip: " + ZlibMessage(s, rc)};
             s.avail_in = 0;
             continue;
         }
-        if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT) throw GzipError("gzip: corrupt data: " + ZlibMessage(s, rc));
-        if (rc == Z_MEM_ERROR) throw GzipError("gzip: out of memory");
-        if (rc != Z_OK && rc != Z_BUF_ERROR) throw GzipError("gzip: decompression failed: " + ZlibMessage(s, rc));
+        if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT) throw GzipFailure{"gzip: corrupt data: " + ZlibMessage(s, rc)};
+        if (rc == Z_MEM_ERROR) throw GzipFailure{"gzip: out of memory"};
+        if (rc != Z_OK && rc != Z_BUF_ERROR) throw GzipFailure{"gzip: decompression failed: " + ZlibMessage(s, rc)};
         // No more input, room left for output, and the member is not finished: the data was cut short.
-        if (consumed == data.size() && s.avail_out > 0) throw GzipError("gzip: the data is truncated");
+        if (consumed == data.size() && s.avail_out > 0) throw GzipFailure{"gzip: the data is truncated"};
     }
     out.resize(produced);
     return out;
+}
+
+CryptoResult<ByteBuffer> GzipCompress(ByteView data) {
+    try {
+        return Result::Success(Compress(data));
+    } catch (const GzipFailure& f) {
+        return Result::Failure(f.message);
+    } catch (const std::bad_alloc&) {
+        return Result::Failure("gzip: out of memory");
+    }
+}
+
+CryptoResult<ByteBuffer> GzipDecompress(ByteView data) {
+    try {
+        return Result::Success(Decompress(data));
+    } catch (const GzipFailure& f) {
+        return Result::Failure(f.message);
+    } catch (const std::bad_alloc&) {
+        return Result::Failure("gzip: out of memory");
+    }
 }
 
 }  // namespace engine

@@ -73,14 +73,20 @@ std::optional<Json> Decode(const TransportReply& reply, BackendError& error) {
 template <class Result, class Parse>
 void Send(const char* action, const Json& request, Parse parse, BackendClient::Success<Result> success,
           BackendClient::Failure failure) {
-    BackendTransport* transport = Transport();
-    if (!transport) {
-        engine::Engine::Post([failure, why = S().unusableAddress] {
-            if (failure) failure({0, Code::ConnectionFailed, "ConnectionFailed", why});
+    auto fail = [&](BackendError error) {
+        engine::Engine::Post([failure, error = std::move(error)] {
+            if (failure) failure(error);
         });
-        return;
+    };
+    BackendTransport* transport = Transport();
+    if (!transport) return fail({0, Code::ConnectionFailed, "ConnectionFailed", S().unusableAddress});
+    std::string text;
+    try {
+        text = request.dump();
+    } catch (const Json::exception&) {
+        return fail({0, Code::InvalidRequest, "InvalidRequest", "the request holds text that is not valid UTF-8"});
     }
-    transport->Call(action, request.dump(), S().sessionTicket,
+    transport->Call(action, std::move(text), S().sessionTicket,
                     [parse, success = std::move(success), failure = std::move(failure)](TransportReply reply) {
                         BackendError error;
                         std::optional<Result> result;

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "engine/core/Paths.h"
-#include "sdk/Digest.h"
-#include "sdk/SecureRandom.h"
+#include "sdk/Tokens.h"
 
 namespace sdk {
 namespace {

@@ -1,3 +1,4 @@
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <cassert>
@@ -47,7 +48,9 @@ bool CheckServiceAddress(const std::string& address, std::string& error) {
     } else {
         std::string s(scheme), h(host);
         for (char& c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        bool loopback = h == "localhost" || h == "[::1]" || h.rfind("127.", 0) == 0;
+        in_addr ipv4{};
+        bool loopback = h == "localhost" || h == "[::1]" ||
+                        (inet_pton(AF_INET, h.c_str(), &ipv4) == 1 && (ntohl(ipv4.s_addr) >> 24) == 127);
         if (s == "https" || (s == "http" && loopback)) {
             ok = true;
         } else if (s == "http") {

@@ -5,8 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
-#include "sdk/Digest.h"
-#include "sdk/SecureRandom.h"
+#include "sdk/Tokens.h"
 
 namespace sdk {
 namespace {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "engine/crypto/Gzip.h"
 
 struct CompressionHelperProbe {
     static void TestCompression() { CompressionHelper::TestCompression(); }
@@ -20,7 +19,12 @@ TEST(CompressionHelperTest, RestoresWhatItCompressed) {
 
 TEST(CompressionHelperTest, DecompressOfDataWithoutGzipHeaderReachesTheCaller) {
     std::vector<std::uint8_t> notGzip{'a', 'b', 'c', 'd'};
-    EXPECT_THROW(CompressionHelper::Decompress(notGzip), engine::GzipError);
+    try {
+        CompressionHelper::Decompress(notGzip);
+        ADD_FAILURE() << "accepted";
+    } catch (const CompressionError& e) {
+        EXPECT_STREQ(e.what(), "gzip: the input is not gzip data");
+    }
 }
 
 TEST(CompressionHelperTest, SelfTestLogsSizesThenTheRestoredText) {

@@ -5,8 +5,16 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/OpenALBackend.h"
 #include "engine/audio/Signals.h"
+#include "engine/audio/AudioFile.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Scene.h"
+#include "engine/reflect/Assets.h"
+#include "engine/reflect/EngineTypes.h"
 #include "tests/support/EngineFixture.h"
+
+#include <filesystem>
+#include <fstream>
 
 using namespace engine;
 
@@ -87,6 +95,59 @@ TEST_F(AudioChannelTest, AnInactiveOrDisabledChannelIsSilentAndRefusesToPlay) {
         EXPECT_TRUE(channel->IsPlaying());
         EXPECT_FALSE(channel->Clip() == nullptr);
         EXPECT_TRUE(channel->Loop()) << "the settings stay";
+    }
+}
+
+class AudioChannelDocumentTest : public AudioChannelTest {
+protected:
+    void SetUp() override {
+        AudioChannelTest::SetUp();
+        RegisterEngineTypes();
+        content = tempDir + "/content";
+        Paths::SetContentDir(content);
+        Assets::ClearCache();
+        std::filesystem::create_directories(content + "/clips");
+        PcmData tone = MakeTone(1000, 1.0, 0.5, Rate);
+        std::vector<float> samples(tone.samples.begin(), tone.samples.end());
+        for (float& v : samples) v /= 32768.0f;
+        ASSERT_TRUE(WriteAudioFile(content + "/clips/tone.ogg", samples, 1, Rate, AudioFileFormat::OggVorbis));
+    }
+    void TearDown() override {
+        Assets::ClearCache();
+        AudioChannelTest::TearDown();
+    }
+    // Loads a scene of one object "Channel" with an AudioChannel of these fields; its channel, or none.
+    AudioChannel* Load(const std::string& fields) {
+        std::ofstream(content + "/scene.json")
+            << R"({"objects":[{"name":"Channel","components":[{"type":"AudioChannel")" + fields + "}]}]}";
+        SceneManager::SetBuildScenes({{"S", "scene.json"}});
+        SceneManager::LoadScene("S");
+        Scene* scene = SceneManager::GetSceneByName("S");
+        return scene ? scene->GetRootGameObjects().at(0)->GetComponent<AudioChannel>() : nullptr;
+    }
+    std::string content;
+};
+
+TEST_F(AudioChannelDocumentTest, AuthoredValuesAndClipAreInForceOnceTheChannelWakes) {
+    AudioChannel* authored = Load(R"(,"clip":"clips/tone","volume":0.5,"pitch":1.5,"loop":true,"mute":false)");
+    ASSERT_NE(authored, nullptr) << log->Texts(LogLevel::Error).front();
+    ASSERT_NE(authored->Clip(), nullptr);
+    EXPECT_EQ(authored->Clip()->Name(), "clips/tone");
+    EXPECT_DOUBLE_EQ(authored->Clip()->Length(), 1.0);
+    authored->Play();
+    RunFor(2.0);
+    EXPECT_TRUE(authored->IsPlaying()) << "the authored loop flag is in force";
+    EXPECT_NEAR(ToneAmplitude(Last(0.5), 1500, Rate), 0.25, 0.02) << "authored volume and pitch";
+}
+
+TEST_F(AudioChannelDocumentTest, AMissingOrUndecodableClipFailsTheLoadNamingTheClip) {
+    std::ofstream(content + "/clips/junk.wav") << "not a sound";
+    for (const char* clip : {"clips/none", "clips/junk"}) {
+        SCOPED_TRACE(clip);
+        log->Clear();
+        EXPECT_EQ(Load(std::string(R"(,"clip":")") + clip + "\""), nullptr);
+        ASSERT_EQ(log->Count(LogLevel::Error), 1u);
+        EXPECT_NE(log->Texts(LogLevel::Error).front().find(clip), std::string::npos) << log->Texts(LogLevel::Error).front();
     }
 }
 

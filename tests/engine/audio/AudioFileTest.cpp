@@ -81,6 +81,18 @@ TEST_F(AudioFileTest, EachFormatDecodesToItsFramesRateAndLevelFromAFileAndFromBy
     EXPECT_DOUBLE_EQ(clip->Length(), 0.5) << "the length comes from the decoded frames";
 }
 
+TEST_F(AudioFileTest, AMinuteOfStereoOggIsWrittenWhole) {
+    // The Vorbis encoder crashes when handed this much in one call.
+    constexpr int rate = 44100;
+    constexpr size_t frames = 60 * rate;
+    std::string path = PathOf("long.ogg");
+    std::string error;
+    ASSERT_TRUE(WriteAudioFile(path, Tone(frames, 2, rate), 2, rate, AudioFileFormat::OggVorbis, &error)) << error;
+    DecodeResult decoded = DecodeAudioFile(path);
+    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    EXPECT_EQ(decoded.pcm.Frames(), frames);
+}
+
 TEST_F(AudioFileTest, UnreadableFilesAreErrorsThatNameTheFileAndTheReason) {
     std::string path = PathOf("three.wav");
     ASSERT_TRUE(WriteAudioFile(path, Tone(100, 3, 8000), 3, 8000, AudioFileFormat::Wav));

@@ -47,6 +47,18 @@ Bytes ReadBytes(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
+Bytes Pack(const Bytes& data) {
+    auto result = engine::GzipCompress(data);
+    EXPECT_TRUE(result) << result.Error();
+    return result ? result.Value() : Bytes{};
+}
+
+Bytes Unpack(const Bytes& data) {
+    auto result = engine::GzipDecompress(data);
+    EXPECT_TRUE(result) << result.Error();
+    return result ? result.Value() : Bytes{};
+}
+
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
 TEST(GzipTest, RoundTripsAnyBytes) {
@@ -63,11 +75,13 @@ TEST(GzipTest, RoundTripsAnyBytes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes packed = engine::GzipCompress(c.data);
+        auto result = engine::GzipCompress(c.data);
+        ASSERT_TRUE(result) << result.Error();
+        const Bytes& packed = result.Value();
         ASSERT_GE(packed.size(), 18u);
         EXPECT_EQ(packed[0], 0x1f);
         EXPECT_EQ(packed[1], 0x8b);
-        EXPECT_EQ(engine::GzipDecompress(packed), c.data);
+        EXPECT_EQ(Unpack(packed), c.data);
     }
 }
 
@@ -75,7 +89,7 @@ TEST(GzipTest, SystemGzipReadsOurOutput) {
     TempDir dir;
     Bytes data = RandomBytes(100 * 1024, 2);
     data.insert(data.end(), 50 * 1024, 'z');
-    WriteBytes(dir.File("ours.gz"), engine::GzipCompress(data));
+    WriteBytes(dir.File("ours.gz"), Pack(data));
     ASSERT_EQ(Shell("gzip -t '" + dir.File("ours.gz") + "'"), 0);
     ASSERT_EQ(Shell("gzip -dc '" + dir.File("ours.gz") + "' > '" + dir.File("out") + "'"), 0);
     EXPECT_EQ(ReadBytes(dir.File("out")), data);
@@ -90,10 +104,10 @@ TEST(GzipTest, ReadsSystemGzipOutputIncludingConcatenatedMembers) {
     // Compressing by name stores the name (FNAME) and time in the header; -9 changes the encoder's choices.
     ASSERT_EQ(Shell("cd '" + dir.File("") + "' && gzip -k a && gzip -9 -k b && cat a.gz b.gz > both.gz"), 0);
 
-    EXPECT_EQ(engine::GzipDecompress(ReadBytes(dir.File("a.gz"))), first);
+    EXPECT_EQ(Unpack(ReadBytes(dir.File("a.gz"))), first);
     Bytes both = first;
     both.insert(both.end(), second.begin(), second.end());
-    EXPECT_EQ(engine::GzipDecompress(ReadBytes(dir.File("both.gz"))), both);
+    EXPECT_EQ(Unpack(ReadBytes(dir.File("both.gz"))), both);
 
     ASSERT_EQ(Shell("gzip -dc '" + dir.File("both.gz") + "' > '" + dir.File("both") + "'"), 0);
     EXPECT_EQ(ReadBytes(dir.File("both")), both);
@@ -101,7 +115,7 @@ TEST(GzipTest, ReadsSystemGzipOutputIncludingConcatenatedMembers) {
 
 TEST(GzipTest, RefusesInputThatIsNotACompleteGzipFile) {
     Bytes data = Text("Some text that is long enough to give a few bytes of deflate data, some text.");
-    Bytes good = engine::GzipCompress(data);
+    Bytes good = Pack(data);
 
     Bytes zlibFormat(compressBound(static_cast<uLong>(data.size())));
     uLongf zlibSize = static_cast<uLongf>(zlibFormat.size());
@@ -144,15 +158,17 @@ TEST(GzipTest, RefusesInputThatIsNotACompleteGzipFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_THROW(engine::GzipDecompress(c.input), engine::GzipError);
+        auto result = engine::GzipDecompress(c.input);
+        EXPECT_FALSE(result);
+        EXPECT_FALSE(result.Error().empty());
     }
 }
 
 TEST(GzipTest, RefusesEveryTruncation) {
-    Bytes good = engine::GzipCompress(RandomBytes(2000, 4));
+    Bytes good = Pack(RandomBytes(2000, 4));
     for (size_t cut = 1; cut < good.size(); ++cut) {
         SCOPED_TRACE(cut);
-        EXPECT_THROW(engine::GzipDecompress(std::span(good).first(cut)), engine::GzipError);
+        EXPECT_FALSE(engine::GzipDecompress(std::span(good).first(cut)));
     }
 }
 

@@ -73,6 +73,8 @@ TEST_F(BackendTransportTest, ServiceAddressesMustBeHttpsOrOnThisMachine) {
         {"http://[::1]:9000", true},
         {"http://backend.example.com", false},
         {"http://192.168.1.20:8080", false},
+        {"http://127.0.0.1.example.com", false},
+        {"http://127.1.2.3:81", true},
         {"ftp://backend.example.com", false},
         {"file:///etc/passwd", false},
         {"backend.example.com", false},
@@ -137,6 +139,16 @@ TEST_F(BackendTransportTest, AnswersThatAreNotTheServicesAreReportedAsBadAnswers
         EXPECT_EQ(error->code, Code::BadAnswer);
         EXPECT_FALSE(BackendClient::IsLoggedIn());
     }
+}
+
+TEST_F(BackendTransportTest, TextThatIsNotUtf8FailsTheCallInsteadOfThrowing) {
+    BackendClient::SetTransport(std::make_shared<CannedTransport>(sdk::TransportReply{true, 200, R"({"data": {}})", {}}));
+    std::optional<sdk::BackendError> error;
+    EXPECT_NO_THROW(BackendClient::UpdateUserData({{"name", "\xff\xfe"}}, nullptr, [&](const sdk::BackendError& e) { error = e; }));
+    EXPECT_FALSE(error) << "not inside the call";
+    Frames(1);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, Code::InvalidRequest);
 }
 
 TEST_F(BackendTransportTest, AnUnusableAddressSettingFailsCallsAndIsNamedWithoutItsValue) {

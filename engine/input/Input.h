@@ -1,0 +1,95 @@
+#pragma once
+// Pointer input: touches, the mouse and its wheel, as seen by the frame being run.
+//
+// Coordinates are screen pixels with (0, 0) at the bottom-left corner and y pointing up (engine/core/Screen.h).
+//
+// Feeding. The platform back end turns each of its events into an InputEvent and calls Input::Feed. Events fed
+// before a frame's input phase (between frames, or earlier in that phase) are applied in that phase, right after
+// the state of the previous frame has been rolled over; events fed later in a frame are applied at once. So the
+// back end may poll its events in its own FramePhase::Input hook, before or after this module's, and tests may
+// feed events between Engine::Step calls: either way the coming frame sees them.
+//
+// Rolling over, at the start of each frame: "pressed/released this frame" and the wheel delta are cleared;
+// touches that ended or were cancelled are removed; the others become Stationary with a zero delta.
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+
+enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    // Small and stable while the finger is down: the lowest number no other current touch has.
+    int fingerId = 0;
+    glm::vec2 position{0.0f};
+    glm::vec2 deltaPosition{0.0f};  // movement during this frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// One platform event, already in screen pixels (see Input::WindowToScreen and Input::NormalizedToScreen).
+struct InputEvent {
+    enum class Type {
+        MouseMove,    // position
+        MouseDown,    // button, position
+        MouseUp,      // button, position
+        MouseWheel,   // wheel (notches; y > 0 away from the user)
+        TouchDown,    // finger, position
+        TouchMove,    // finger, position
+        TouchUp,      // finger, position
+        TouchCancel,  // finger
+    };
+    Type type = Type::MouseMove;
+    glm::vec2 position{0.0f};
+    MouseButton button = MouseButton::Left;
+    int64_t finger = 0;  // the platform's own finger id; any value, unique among current touches
+    glm::vec2 wheel{0.0f};
+};
+
+class Input {
+public:
+    // ---- reading ----
+    static int TouchCount();
+    // Touches in the order they began (index 0 is the oldest still reported this frame).
+    static Touch GetTouch(int index);
+    static const std::vector<Touch>& Touches();
+
+    static glm::vec2 MousePosition();
+    // Held now (after this frame's events).
+    static bool GetMouseButton(MouseButton button = MouseButton::Left);
+    // Went down / up during this frame (both can hold in one frame).
+    static bool GetMouseButtonDown(MouseButton button = MouseButton::Left);
+    static bool GetMouseButtonUp(MouseButton button = MouseButton::Left);
+    // Wheel notches of this frame, summed.
+    static glm::vec2 MouseScrollDelta();
+
+    // Whether the device has a touch screen (set by the back end; false until then).
+    static bool TouchSupported();
+    static void SetTouchSupported(bool value);
+
+    // ---- feeding ----
+    static void Feed(const InputEvent& event);
+
+    // Conversions for the back end: a window point with (0, 0) at the top-left pixel and y down, and a touch
+    // point normalised to the window (0..1 from the top-left).
+    static glm::vec2 WindowToScreen(glm::vec2 topLeftPixel);
+    static glm::vec2 NormalizedToScreen(glm::vec2 topLeftFraction);
+
+    // ---- synthetic input (tests, tools): each is one Feed ----
+    static void SetMousePosition(glm::vec2 position);
+    static void PressMouse(MouseButton button = MouseButton::Left);
+    static void ReleaseMouse(MouseButton button = MouseButton::Left);
+    static void Scroll(glm::vec2 delta);
+    static void BeginTouch(int64_t finger, glm::vec2 position);
+    static void MoveTouch(int64_t finger, glm::vec2 position);
+    static void EndTouch(int64_t finger);
+    static void CancelTouch(int64_t finger);
+
+    // Forgets every touch, button, position, queued event and the touch-support flag (tests, between cases).
+    static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Transform.h"
+#include "model/CaptionLabel.h"
+#include "model/GameBoard.h"
+#include "model/TileDisplay.h"
+#include "model/TileInputController.h"
+#include "tests/model/support/ModelScene.h"
+
+namespace {
+
+using T = ETerrainType;
+
+class TilePointingTest : public modeltest::ModelScene {
+protected:
+    void SetUp() override {
+        ModelScene::SetUp();
+        MakeCamera();
+        board = &MakeBoard();
+        SpawnLayout(*board, {3, 3}, {{T::Forest, {{0, 0}, {2, 2}}}});
+        Tooltip();
+        Pointer();
+        Drag();
+        RunFor(1.0);
+    }
+    TileDisplay& At(int x, int y) { return *board->TileAt({x, y}); }
+    void PointAt(TileDisplay* tile) {
+        Raycaster().hit = tile ? &tile->GetGameObject() : nullptr;
+        RunFor(0.35);
+    }
+    static float Height(TileDisplay& tile) { return tile.GetTransform().GetLocalPosition().y; }
+
+    GameBoard* board = nullptr;
+};
+
+TEST_F(TilePointingTest, HoverWithoutACardShowsTheTerrainTooltipAndRaisesTheTile) {
+    PointAt(&At(0, 0));
+    EXPECT_EQ(TileDisplay::ActiveTile(), &At(0, 0));
+    EXPECT_TRUE(Tooltip().shown);
+    EXPECT_EQ(Tooltip().lastText, "<sprite name=forest> Forest");
+    EXPECT_FLOAT_EQ(Height(At(0, 0)), 1.0f);
+
+    PointAt(&At(1, 0));  // the exit comes before the enter
+    EXPECT_FLOAT_EQ(Height(At(0, 0)), 0.0f);
+    EXPECT_EQ(Tooltip().lastText, "<sprite name=meadow> Meadow");
+    EXPECT_EQ(Tooltip().hides, 1);
+
+    // With a mouse, a pointer over the interface is over no tile.
+    Pointer().overUI = true;
+    RunFor(0.35);
+    EXPECT_EQ(TileDisplay::ActiveTile(), nullptr);
+    EXPECT_FALSE(Tooltip().shown);
+    EXPECT_FLOAT_EQ(Height(At(1, 0)), 0.0f);
+}
+
+TEST_F(TilePointingTest, DraggedCardRaisesOnlyTilesItFitsAndShowsNoTooltip) {
+    // The hand raises the fitting tiles when the pointer enters the card, before the drag begins.
+    auto face = Face("DRAGGED", T::Forest);
+    face->productionNum = 1;
+    FixedCardView& card = MakeCard({face, nullptr});
+    board->HighlightTiles(*face);
+    Drag().Drag(&card);
+    Pointer().overUI = true;  // a drag casts through the interface
+    RunFor(0.35);
+    EXPECT_FLOAT_EQ(Height(At(2, 2)), 1.0f);
+
+    PointAt(&At(2, 2));
+    EXPECT_EQ(TileDisplay::ActiveTile(), &At(2, 2));
+    EXPECT_FLOAT_EQ(Height(At(2, 2)), 2.0f);
+    EXPECT_EQ(At(2, 2).CooldownText()->GetText(), "");  // the bonus caption stays during the drag
+    EXPECT_TRUE(At(2, 2).IsCaptionShown());
+
+    PointAt(&At(1, 1));  // a meadow: the forest card does not fit it
+    EXPECT_EQ(TileDisplay::ActiveTile(), &At(1, 1));
+    EXPECT_FLOAT_EQ(Height(At(1, 1)), 0.0f);
+    EXPECT_FLOAT_EQ(Height(At(2, 2)), 1.0f);
+    EXPECT_TRUE(At(2, 2).IsCaptionShown());
+    PointAt(&At(0, 0));
+    EXPECT_FLOAT_EQ(Height(At(1, 1)), 0.0f);  // leaving a tile the card does not fit changes nothing
+    EXPECT_EQ(Tooltip().displays, 0);
+}
+
+TEST_F(TilePointingTest, TouchPointsOnlyWhileTheFingerIsDown) {
+    Pointer().touch = true;
+    Pointer().overUI = true;
+    PointAt(&At(1, 1));
+    EXPECT_EQ(TileDisplay::ActiveTile(), nullptr);
+    Pointer().pressed = true;
+    RunFor(0.35);
+    EXPECT_EQ(TileDisplay::ActiveTile(), &At(1, 1));
+    EXPECT_TRUE(Tooltip().shown);
+    Pointer().pressed = false;
+    RunFor(0.35);
+    EXPECT_EQ(TileDisplay::ActiveTile(), nullptr);
+    EXPECT_FALSE(Tooltip().shown);
+    EXPECT_FLOAT_EQ(Height(At(1, 1)), 0.0f);
+}
+
+TEST_F(TilePointingTest, WaitsForACamera) {
+    engine::Destroy(&engine::Camera::Main()->GetGameObject());
+    Frames(1);
+    int before = Raycaster().casts;
+    PointAt(&At(1, 1));
+    EXPECT_EQ(Raycaster().casts, before);
+    EXPECT_EQ(TileDisplay::ActiveTile(), nullptr);
+    MakeCamera();
+    RunFor(0.1);
+    EXPECT_EQ(TileDisplay::ActiveTile(), &At(1, 1));
+}
+
+TEST_F(TilePointingTest, KilledTileIgnoresHoverAndItsReplacementIsPointedWhenHit) {
+    PointAt(&At(1, 1));
+    TileDisplay& old = At(1, 1);
+    board->Terraform(old, T::Town);
+    EXPECT_EQ(TileDisplay::ActiveTile(), nullptr);
+    RunFor(0.2);
+    EXPECT_EQ(TileDisplay::ActiveTile(), nullptr);  // still under the pointer, but dying
+
+    PointAt(&At(1, 1));  // the new town
+    EXPECT_EQ(TileDisplay::ActiveTile(), &At(1, 1));
+    EXPECT_EQ(Tooltip().lastText, "<sprite name=town> Town");
+}
+
+TEST_F(TilePointingTest, AfterAResetTheRemovedTileGetsNoExit) {
+    PointAt(&At(2, 2));
+    int hides = Tooltip().hides;
+    board->Reset();
+    Raycaster().hit = nullptr;
+    RunFor(0.1);
+    EXPECT_EQ(Tooltip().hides, hides);
+    EXPECT_EQ(TileDisplay::ActiveTile(), nullptr);
+
+    SpawnLayout(*board, {2, 2}, {});
+    PointAt(&At(0, 1));
+    EXPECT_EQ(TileDisplay::ActiveTile(), &At(0, 1));
+}
+
+TEST_F(TilePointingTest, TheBoardBringsItsOwnInputController) {
+    EXPECT_EQ(board->GetGameObject().GetComponents<TileInputController>().size(), 1u);
+}
+
+}  // namespace

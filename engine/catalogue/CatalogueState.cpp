@@ -107,7 +107,7 @@ std::shared_ptr<IndexSet> CachedRemoteSet(const DownloadCache& cache) {
 // Writes the entries of a set into `entries` (over those there) and its locators; false on an address that
 // two documents of the set list.
 static bool MergeSet(const IndexSet& set, bool remote, std::map<std::string, Resolved>& entries,
-              std::vector<std::string>& locators, std::string& error) {
+                     std::vector<std::string>& locators, std::string& error) {
     const std::string prefix = remote ? "remote:" : "local:";
     std::map<std::string, std::string> ownerOf;
     for (const auto& file : set.order) {

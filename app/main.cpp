@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/AppLoop.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
         return Fatal("the content folder " + content + " does not exist (set --content or TILECARDS_CONTENT)");
 
     engine::RegisterEngineTypes();
+    engine::Audio::OpenDefaultDevice();
     RegisterSdkTypes();
     RegisterModelTypes();
     RegisterSoundTypes();
@@ -85,5 +87,7 @@ int main(int argc, char** argv) {
         engine::SceneManager::LoadScene(scene);
     if (engine::SceneManager::SceneCount() == 0)
         return Fatal("the first scene could not be loaded (see the error above)");
-    return app::RunLoop(options);
+    int code = app::RunLoop(options);
+    engine::Audio::Shutdown();
+    return code;
 }

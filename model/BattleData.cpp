@@ -32,7 +32,7 @@ void BattleData::AddResource(EResourceType resource, int32_t value) {
         case EResourceType::CrownPower: crownPower += value; break;
     }
     CheckVictory();
-    if (crownHealth <= nextCrownHealth) {
+    if (battleInfo && crownHealth <= nextCrownHealth) {
         nextCrownHealth = battleInfo->GetNextCrownBreakingPoint(crownHealth);
         crownPower = std::max(0, crownPower - battleInfo->crownPowerDamage);
         RecalculateDamage();
@@ -52,7 +52,7 @@ void BattleData::RecalculateDamage() {
     armyDamage = 0;
     // Single precision with the division first, so that e.g. 53 at 100 % gives 52.
     float power = static_cast<float>(crownPower);
-    float percent = static_cast<float>(gameInfo->maxPercentOfResourceIncomeFromTotalPower);
+    float percent = static_cast<float>(gameInfo ? gameInfo->maxPercentOfResourceIncomeFromTotalPower : 50);
     float share = power / 100.0f;
     int32_t cap = static_cast<int32_t>(share * percent);
 
@@ -76,7 +76,7 @@ void BattleData::OnEndTurn(bool& isGameOver) {
     army -= armyDamage;
 
     turnsLeftForPowerGrow -= 1;
-    if (battleInfo->crownPowerGrowthAccelerationDuration != 0) {
+    if (battleInfo && battleInfo->crownPowerGrowthAccelerationDuration != 0) {
         turnsLeftForDecayOfTotalTurnsForPowerGrow -= 1;
         if (turnsLeftForDecayOfTotalTurnsForPowerGrow == 0) {
             turnsTotalForPowerGrow =

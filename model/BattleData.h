@@ -29,6 +29,7 @@ public:
     const BattleInfo* battleInfo = nullptr;
     const GameInfo* gameInfo = nullptr;
 
+    // Every field 0 and no settings: a state that no battle uses.
     BattleData() = default;
     // The battle start: full stocks, the starting authority and power, no damage yet. The settings must outlive
     // the battle.

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/tween/Tween.h"
 #include "model/BattleInfo.h"
 #include "model/CardInfo.h"
 #include "model/SfxSink.h"
@@ -33,7 +34,7 @@ void GameBoard::SpawnLevel(const BattleInfo& battleInfo) {
     }
 }
 
-void GameBoard::SpawnTile(glm::ivec2 location, ETerrainType terrainType, TileEase easeType) {
+void GameBoard::SpawnTile(glm::ivec2 location, ETerrainType terrainType, engine::Ease easeType) {
     engine::Transform* parent = holder.Get();
     if (!parent) {
         engine::Log::Error(engine::Format("GameBoard {0}: no holder for the tiles", GetName()));
@@ -57,7 +58,7 @@ void GameBoard::SpawnTile(glm::ivec2 location, ETerrainType terrainType, TileEas
     t.SetLocalPosition({(tileDimension.x + spacesBetweenTiles.x) * static_cast<float>(location.x), appearanceYOffset,
                         (tileDimension.y + spacesBetweenTiles.y) * static_cast<float>(location.y)});
     const float delay = engine::Random::Range(0.0f, 0.2f);
-    TileMotion::MoveLocalY(*copy, 0.0f, appearanceDuration, easeType, delay);
+    engine::Tweens::LocalMoveY(t, 0.0f, appearanceDuration).SetEase(easeType).SetDelay(delay);
     t.SetLocalRotation(engine::YawRotation(static_cast<float>(engine::Random::Range(0, 4) * 90)));
     tileMap[location] = tile;
     tile->Init(location);
@@ -106,7 +107,7 @@ void GameBoard::OnNewTurn() {
 
 void GameBoard::Terraform(TileDisplay& tile, ETerrainType transformIntoTerrain) {
     SfxSink::Play(ESfxType::Terraform, 0.0f);
-    SpawnTile(tile.Location(), transformIntoTerrain, TileEase::OutExpo);
+    SpawnTile(tile.Location(), transformIntoTerrain, engine::Ease::OutExpo);
     tile.Kill();
 }
 

@@ -14,7 +14,7 @@
 #include "model/BoardLayout.h"
 #include "model/EnumTable.h"
 #include "model/Grid2.h"
-#include "model/TileMotion.h"
+#include "engine/tween/Ease.h"
 
 class BattleInfo;
 class CardInfo;
@@ -48,7 +48,7 @@ public:
     glm::vec2 spacesBetweenTiles{0.0f, 0.0f};
     float appearanceYOffset = -50.0f;
     float appearanceDuration = 0.5f;
-    TileEase appearanceType = TileEase::OutElastic;
+    engine::Ease appearanceType = engine::Ease::OutElastic;
     engine::Ref<engine::Transform> holder;
     // Indexed by ETerrainType: the template of the tile of that terrain (every terrain but None required).
     EnumTable<engine::TemplateRef, kTerrainTypeCount - 1> tilePrefabs;
@@ -57,7 +57,7 @@ protected:
     void Awake() override;
 
 private:
-    void SpawnTile(glm::ivec2 location, ETerrainType terrainType, TileEase easeType);
+    void SpawnTile(glm::ivec2 location, ETerrainType terrainType, engine::Ease easeType);
     template <class F>
     void ForEachTile(F&& f) const;
 

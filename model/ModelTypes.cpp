@@ -13,7 +13,6 @@
 #include "model/GameInfo.h"
 #include "model/TileDisplay.h"
 #include "model/TileInputController.h"
-#include "model/TileMotion.h"
 
 namespace engine::reflect {
 
@@ -95,12 +94,6 @@ void RegisterEnums() {
                                          {"GameOver", ESfxType::GameOver},
                                          {"Token", ESfxType::Token},
                                          {"Terraform", ESfxType::Terraform}});
-    reflect::Enum<TileEase>("TileEase", {{"Linear", TileEase::Linear},
-                                         {"OutCubic", TileEase::OutCubic},
-                                         {"InOutCubic", TileEase::InOutCubic},
-                                         {"OutElastic", TileEase::OutElastic},
-                                         {"InExpo", TileEase::InExpo},
-                                         {"OutExpo", TileEase::OutExpo}});
 }
 
 void RegisterAssets() {

@@ -1,6 +1,7 @@
 #include "model/PlayData.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/core/Log.h"
 #include "model/BattleDisplay.h"
@@ -74,11 +75,13 @@ std::vector<CardPair> PlayData::AddCardsToHand(int32_t numberOfCards) {
 }
 
 void PlayData::StartNewTurn() {
+    assert(battleData && "a turn starts only inside a battle");
     AddCardsToHand(gameInfo->numberOfCardsInHand);
     battleData->OnStartNewTurn();
 }
 
 void PlayData::EndTurn(bool& isGameOver) {
+    assert(battleData && "a turn ends only inside a battle");
     handCards.clear();
     const bool decided = battleData->IsBattleOver();
     battleData->OnEndTurn(isGameOver);
@@ -86,6 +89,7 @@ void PlayData::EndTurn(bool& isGameOver) {
 }
 
 void PlayData::CardUsed(const CardView& cardUI, TileDisplay& tile, GameBoard& gameBoard) {
+    assert(battleData && "cards are played only inside a battle");
     CardInfoPtr shown = cardUI.ShownFace();
     if (!shown) {
         engine::Log::Error("PlayData.CardUsed: the card view shows no face");

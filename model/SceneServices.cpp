@@ -44,10 +44,3 @@ SfxSink* SfxSink::Instance() {
 void SfxSink::Play(ESfxType sound, float startAtSecond) {
     if (auto* sink = Instance()) sink->PlaySound(sound, startAtSecond);
 }
-
-#include "model/TileRaycaster.h"
-
-TileRaycaster* TileRaycaster::Instance() {
-    static SceneLookup<TileRaycaster> lookup;
-    return lookup.Get();
-}

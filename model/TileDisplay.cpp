@@ -10,7 +10,7 @@
 #include "model/CardInfo.h"
 #include "model/CardView.h"
 #include "model/EnglishLocalization.h"
-#include "model/TileMotion.h"
+#include "engine/tween/Tween.h"
 
 engine::Ref<TileDisplay> TileDisplay::activeTile;
 
@@ -81,8 +81,9 @@ void TileDisplay::ToggleHighlight(bool isOn, const std::optional<std::string>& t
         ShowCaption(false);
     }
 
-    TileMotion::KillAll(GetGameObject());
-    TileMotion::MoveLocalY(GetGameObject(), TargetHeight(isOn, isDragHighlighting), 0.3f, TileEase::OutCubic);
+    engine::Tweens::Kill(GetGameObject());
+    engine::Tweens::LocalMoveY(GetTransform(), TargetHeight(isOn, isDragHighlighting), 0.3f)
+        .SetEase(engine::Ease::OutCubic);
     isHighlighting = isOn;
 }
 
@@ -117,11 +118,14 @@ void TileDisplay::Kill() {
     isDead = true;
     // A tile on its way out is no drop target, from this moment on.
     if (activeTile.Get() == this) activeTile = nullptr;
-    TileMotion::KillAll(GetGameObject());
+    engine::Tweens::Kill(GetGameObject());
     engine::Ref<engine::GameObject> self(&GetGameObject());
-    TileMotion::Scale(GetGameObject(), 0.0f, 0.7f, TileEase::InExpo, 0.2f, [self] {
-        if (engine::GameObject* object = self.Get()) engine::Destroy(object);
-    });
+    engine::Tweens::Scale(GetTransform(), 0.0f, 0.7f)
+        .SetEase(engine::Ease::InExpo)
+        .SetDelay(0.2f)
+        .OnComplete([self] {
+            if (engine::GameObject* object = self.Get()) engine::Destroy(object);
+        });
 }
 
 void TileDisplay::OnTileHoverEnter() {

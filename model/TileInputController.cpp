@@ -1,10 +1,10 @@
 #include "model/TileInputController.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/Physics.h"
 #include "model/CardDragState.h"
 #include "model/PointerSource.h"
 #include "model/TileDisplay.h"
-#include "model/TileRaycaster.h"
 
 void TileInputController::Awake() { mainCamera = engine::Camera::Main(); }
 
@@ -30,9 +30,9 @@ bool TileInputController::ShouldRaycastTiles() const {
 
 TileDisplay* TileInputController::RaycastTile() const {
     PointerSource* pointer = PointerSource::Instance();
-    TileRaycaster* raycaster = TileRaycaster::Instance();
     engine::Camera* camera = mainCamera.Get();
-    if (!pointer || !raycaster || !camera) return nullptr;
-    engine::GameObject* hit = raycaster->Raycast(*camera, pointer->PointerPosition());
-    return hit ? hit->GetComponentInParent<TileDisplay>() : nullptr;
+    if (!pointer || !camera) return nullptr;
+    engine::RaycastHit hit;
+    if (!engine::Physics::RaycastFromScreen(*camera, pointer->PointerPosition(), hit)) return nullptr;
+    return hit.FindComponentInParent<TileDisplay>();
 }

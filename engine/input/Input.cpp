@@ -25,6 +25,7 @@ struct State {
     bool down[kButtons] = {};
     bool up[kButtons] = {};
     glm::vec2 wheel{0.0f};
+    bool mousePresent = false;
     bool touchSupported = false;
 
     std::vector<InputEvent> queued;
@@ -62,6 +63,9 @@ int FreeFingerId() {
 
 void Apply(const InputEvent& e) {
     auto& s = S();
+    using T = InputEvent::Type;
+    if (e.type == T::MouseMove || e.type == T::MouseDown || e.type == T::MouseUp || e.type == T::MouseWheel)
+        s.mousePresent = true;
     switch (e.type) {
         case InputEvent::Type::MouseMove:
             s.mouse = e.position;
@@ -141,14 +145,14 @@ void InputPhase() {
     for (auto& e : queued) Apply(e);
 }
 
-void Install() {
+}  // namespace
+
+void Input::Install() {
     auto& s = S();
     if (s.installed) return;
     s.installed = true;
     Engine::AddHook(FramePhase::Input, InputPhase);
 }
-
-}  // namespace
 
 int Input::TouchCount() { return static_cast<int>(S().touches.size()); }
 
@@ -164,6 +168,7 @@ bool Input::GetMouseButton(MouseButton b) { return S().held[Index(b)]; }
 bool Input::GetMouseButtonDown(MouseButton b) { return S().down[Index(b)]; }
 bool Input::GetMouseButtonUp(MouseButton b) { return S().up[Index(b)]; }
 glm::vec2 Input::MouseScrollDelta() { return S().wheel; }
+bool Input::MousePresent() { return S().mousePresent; }
 bool Input::TouchSupported() { return S().touchSupported; }
 void Input::SetTouchSupported(bool value) { S().touchSupported = value; }
 

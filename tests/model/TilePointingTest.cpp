@@ -15,17 +15,20 @@ class TilePointingTest : public modeltest::ModelScene {
 protected:
     void SetUp() override {
         ModelScene::SetUp();
-        MakeCamera();
         board = &MakeBoard();
         SpawnLayout(*board, {3, 3}, {{T::Forest, {{0, 0}, {2, 2}}}});
         Tooltip();
         Pointer();
         Drag();
         RunFor(1.0);
+        MakeCamera(At(1, 1).GetTransform().GetPosition());
     }
     TileDisplay& At(int x, int y) { return *board->TileAt({x, y}); }
+    // Puts the pointer over the tile's centre, or over the screen's corner, where there is no tile.
     void PointAt(TileDisplay* tile) {
-        Raycaster().hit = tile ? &tile->GetGameObject() : nullptr;
+        glm::vec3 screen = tile ? engine::Camera::Main()->WorldToScreenPoint(tile->GetTransform().GetPosition())
+                                : glm::vec3(0.0f);
+        Pointer().position = {screen.x, screen.y};
         RunFor(0.35);
     }
     static float Height(TileDisplay& tile) { return tile.GetTransform().GetLocalPosition().y; }
@@ -97,13 +100,15 @@ TEST_F(TilePointingTest, TouchPointsOnlyWhileTheFingerIsDown) {
 }
 
 TEST_F(TilePointingTest, WaitsForACamera) {
+    glm::vec3 above = engine::Camera::Main()->GetTransform().GetPosition();
+    PointAt(&At(1, 1));
+    PointAt(nullptr);
     engine::Destroy(&engine::Camera::Main()->GetGameObject());
     Frames(1);
-    int before = Raycaster().casts;
-    PointAt(&At(1, 1));
-    EXPECT_EQ(Raycaster().casts, before);
+    Pointer().position = {640, 360};  // the centre of the screen
+    RunFor(0.1);
     EXPECT_EQ(TileDisplay::ActiveTile(), nullptr);
-    MakeCamera();
+    MakeCamera(above - glm::vec3(0, 20, 0));
     RunFor(0.1);
     EXPECT_EQ(TileDisplay::ActiveTile(), &At(1, 1));
 }
@@ -116,8 +121,9 @@ TEST_F(TilePointingTest, KilledTileIgnoresHoverAndItsReplacementIsPointedWhenHit
     RunFor(0.2);
     EXPECT_EQ(TileDisplay::ActiveTile(), nullptr);  // still under the pointer, but dying
 
-    PointAt(&At(1, 1));  // the new town
+    RunFor(0.8);  // the old tile is gone and the new town has risen under the pointer
     EXPECT_EQ(TileDisplay::ActiveTile(), &At(1, 1));
+    EXPECT_EQ(At(1, 1).TerrainType(), T::Town);
     EXPECT_EQ(Tooltip().lastText, "<sprite name=town> Town");
 }
 
@@ -125,12 +131,12 @@ TEST_F(TilePointingTest, AfterAResetTheRemovedTileGetsNoExit) {
     PointAt(&At(2, 2));
     int hides = Tooltip().hides;
     board->Reset();
-    Raycaster().hit = nullptr;
     RunFor(0.1);
     EXPECT_EQ(Tooltip().hides, hides);
     EXPECT_EQ(TileDisplay::ActiveTile(), nullptr);
 
     SpawnLayout(*board, {2, 2}, {});
+    RunFor(1.0);
     PointAt(&At(0, 1));
     EXPECT_EQ(TileDisplay::ActiveTile(), &At(0, 1));
 }

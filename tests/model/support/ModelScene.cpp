@@ -6,6 +6,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/reflect/Assets.h"
 #include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Template.h"
@@ -38,9 +39,13 @@ T& ModelScene::Service(const char* name) {
 FakeDrag& ModelScene::Drag() { return Service<FakeDrag>("Drag"); }
 FakeTooltip& ModelScene::Tooltip() { return Service<FakeTooltip>("Tooltip"); }
 FakePointer& ModelScene::Pointer() { return Service<FakePointer>("Pointer"); }
-FakeRaycaster& ModelScene::Raycaster() { return Service<FakeRaycaster>("Raycaster"); }
 SfxRecorder& ModelScene::Sfx() { return Service<SfxRecorder>("Sfx"); }
-engine::Camera& ModelScene::MakeCamera() { return Service<engine::Camera>("Camera"); }
+engine::Camera& ModelScene::MakeCamera(glm::vec3 lookAt) {
+    auto& camera = Service<engine::Camera>("Camera");
+    camera.GetTransform().SetPosition(lookAt + glm::vec3(0, 20, 0));
+    camera.GetTransform().SetLocalEulerAngles({90, 0, 0});
+    return camera;
+}
 
 GameBoard& ModelScene::MakeBoard() {
     auto tmpl = engine::Assets::Load<engine::Template>("model/GameBoard");

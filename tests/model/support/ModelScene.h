@@ -17,7 +17,6 @@
 #include "model/PointerSource.h"
 #include "model/SfxSink.h"
 #include "model/TileDisplay.h"
-#include "model/TileRaycaster.h"
 #include "model/substitutes/FixedCardView.h"
 #include "model/substitutes/TokenDisplay.h"
 #include "tests/support/EngineFixture.h"
@@ -62,17 +61,6 @@ public:
     glm::vec2 position{0, 0};
 };
 
-// Hits whatever object it is told to.
-class FakeRaycaster : public engine::Component, public TileRaycaster {
-public:
-    engine::GameObject* Raycast(const engine::Camera&, glm::vec2) override {
-        ++casts;
-        return hit.Get();
-    }
-    engine::Ref<engine::GameObject> hit;
-    int casts = 0;
-};
-
 class SfxRecorder : public engine::Component, public SfxSink {
 public:
     void PlaySound(ESfxType sound, float startAtSecond) override { played.emplace_back(sound, startAtSecond); }
@@ -102,9 +90,9 @@ protected:
     FakeDrag& Drag();
     FakeTooltip& Tooltip();
     FakePointer& Pointer();
-    FakeRaycaster& Raycaster();
     SfxRecorder& Sfx();
-    engine::Camera& MakeCamera();
+    // A camera 20 units above `lookAt`, looking straight down.
+    engine::Camera& MakeCamera(glm::vec3 lookAt = {0, 0, 0});
 
     // Spawns a board of `size` whose non-meadow cells are exactly `layout` (one entry per terrain, cells in the
     // order they are placed), by scripting the generator's draws.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "engine/catalogue/Catalogue.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -35,6 +36,7 @@ void EngineTest::SetUp() {
     engine::Paths::SetContentDir(TILECARDS_CONTENT_DIR);
     engine::Input::Reset();
     engine::Tweens::Clear();
+    engine::Catalogue::Reset();
     log = engine::Log::Capture();
     engine::Random::ClearScript();
     tempDir = MakeTempDir("test");

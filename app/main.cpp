@@ -22,11 +22,13 @@ namespace {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: tilecards [--content DIR] [--scene NAME] [--frames N]\n"
+                 "usage: tilecards [--content DIR] [--scene NAME] [--frames N] [--screenshot PNG] [--headless]\n"
                  "  --content DIR  folder of the packed read-only files (default: $TILECARDS_CONTENT or the built "
                  "content)\n"
                  "  --scene NAME   open this scene first instead of the scene with build index 0\n"
-                 "  --frames N     run N frames and exit (smoke runs)\n");
+                 "  --frames N     run N frames and exit (smoke runs)\n"
+                 "  --screenshot PNG  save the last frame there (with --frames, or when the game quits)\n"
+                 "  --headless     no window: frames run without drawing\n");
 }
 
 int Fatal(const std::string& message) {
@@ -55,6 +57,10 @@ int main(int argc, char** argv) {
             scene = value();
         else if (arg == "--frames")
             options.maxFrames = std::atoi(value().c_str());
+        else if (arg == "--screenshot")
+            options.screenshotPath = value();
+        else if (arg == "--headless")
+            options.headless = true;
         else if (arg == "--help" || arg == "-h") {
             Usage();
             return 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/AppLoop.h"
+#include "app/demo/DemoBehaviours.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     RegisterGameTypes();
     RegisterServicesTypes();
     RegisterStartupTypes();
+    app::RegisterDemoTypes();
 
     std::string error;
     if (!engine::SceneManager::LoadBuildList(content + "/scenes.json", error)) return Fatal(error);

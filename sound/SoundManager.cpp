@@ -138,10 +138,16 @@ void SoundManager::PlayBackgroundMusic(const Sound& sound, const SoundClip& spec
     }
     currentMusicSound = sound;
     SoundClip clip = specificClip ? specificClip : sound->resumedClip ? sound->resumedClip : sound->FirstClip();
-    if (sound->IsMusicPlaylist())
+    if (sound->IsMusicPlaylist()) {
         PlayBackgroundMusicPlaylist(sound, clip, sound->resumedTime);
-    else
+    } else if (!clip || !channel || !channel->IsActiveAndEnabled()) {
+        // The new music replaces the old one even when it cannot start: the old one does not play on under it.
+        engine::Log::Warning("SoundManager: the background music cannot start (it has no clip, or the music channel "
+                             "is missing, inactive or disabled); the music stops");
+        if (channel) channel->Stop();
+    } else {
         PlayLooping(channel, sound, clip, sound->resumedTime, false, false, 1);
+    }
 }
 
 void SoundManager::PlayBackgroundMusicPlaylist(const Sound& sound, const SoundClip& clip, float resumedTime) {

@@ -34,7 +34,8 @@ public:
                             bool halfSpeed = false, bool fadeIn = false, float fadeTime = 1);
     static void PlayLooping(engine::AudioChannel* source, const Sound& sound, float startAtSecond,
                             bool halfSpeed = false, bool fadeIn = false, float fadeTime = 1);
-    // Makes `sound` the background music (nothing when it already is, unless forced).
+    // Makes `sound` the background music (nothing when it already is, unless forced). Music that cannot start
+    // (no clip, or the music channel inactive) still replaces the old music, which stops, after a warning.
     static void PlayBackgroundMusic(const Sound& sound, const SoundClip& specificClip = nullptr, bool forcePlay = false);
     static void PauseMusic();
     static void UnpauseMusic();

@@ -123,6 +123,19 @@ TEST_F(SoundMusicTest, WithoutASoundPlayerMusicIsNeitherPlayedNorRemembered) {
     EXPECT_TRUE(musicChannel->IsPlaying());
 }
 
+TEST_F(SoundMusicTest, MusicThatCannotStartStopsTheOldMusicAndTheOldOneResumesLater) {
+    auto map = Music({long1}, true);
+    SoundManager::Play(map);
+    RunFor(1.0);
+    log->Clear();
+    SoundManager::Play(Music({}));
+    EXPECT_FALSE(musicChannel->IsPlaying()) << "the map music does not play on under the battle";
+    EXPECT_EQ(log->Count(LogLevel::Warning, "cannot start"), 1u);
+    SoundManager::Play(map);
+    EXPECT_NEAR(musicChannel->Time(), 1.0, 1e-3);
+    EXPECT_TRUE(musicChannel->IsPlaying());
+}
+
 TEST_F(SoundMusicTest, APlaylistPlaysEachTrackOnceInOrderFromItsStart) {
     auto playlist = Music({a, b, c});
     SoundManager::Play(playlist);

@@ -64,6 +64,14 @@ TEST_F(SoundPlayerTest, AnEffectPlaysOnTheChannelOfItsOwnType) {
     EXPECT_TRUE(sfx->IsPlaying());
 }
 
+TEST_F(SoundPlayerTest, TheModelsEffectsReachTheSoundPlayer) {
+    SfxSink::Play(ESfxType::Token);
+    MakePlayer();
+    EXPECT_EQ(SfxSink::Instance(), player);
+    SfxSink::Play(ESfxType::Terraform, 0.0f);
+    EXPECT_TRUE(sfx->IsPlaying());
+}
+
 TEST_F(SoundPlayerTest, MissingSceneValuesAreReportedWhenThePlayerWakes) {
     effects.pop_back();
     GameObject* root = GameObject::Create("Sounds");

@@ -33,9 +33,11 @@ TEST_F(SoundRoutingTest, PlayRoutesBySoundTypeAndLooping) {
         float startAtSecond;
         int channel;       // index into Channels(), -1: nothing plays
         bool loops;        // the channel loops the clip as its own (else a one-shot over it)
-        double startsAt;   // where the loop starts (a random start is scripted to half the clip)
+        double startsAt;   // where the loop starts (a random start is scripted to `fraction` of the clip)
         bool becomesMusic;
+        float fraction = 0.5f;
     } cases[] = {
+        {"looping ambient, random start at the clip's very end", ESoundType::Ambient, true, 0, 0, true, 0.0, false, 1.0f},
         {"looping ambient, random start", ESoundType::Ambient, true, 0, 0, true, 2.0, false},
         {"looping ambient from 2.5 s", ESoundType::Ambient, true, 2.5f, 0, true, 2.5, false},
         {"ambient once", ESoundType::Ambient, false, 0, 0, false, 0, false},
@@ -57,7 +59,7 @@ TEST_F(SoundRoutingTest, PlayRoutesBySoundTypeAndLooping) {
             channel->SetLoop(false);
         }
         SoundManager::ResetStaticState();
-        Random::ScriptFractions({0.5f});
+        Random::ScriptFractions({c.fraction});
         auto sound = MakeSound(c.type, c.looping, {clip});
         SoundManager::Play(sound, c.startAtSecond);
         std::vector<bool> expected = none;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/AppLoop.h"
+#include "app/demo/DemoBehaviours.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
@@ -20,11 +22,13 @@ namespace {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: tilecards [--content DIR] [--scene NAME] [--frames N]\n"
+                 "usage: tilecards [--content DIR] [--scene NAME] [--frames N] [--screenshot PNG] [--headless]\n"
                  "  --content DIR  folder of the packed read-only files (default: $TILECARDS_CONTENT or the built "
                  "content)\n"
                  "  --scene NAME   open this scene first instead of the scene with build index 0\n"
-                 "  --frames N     run N frames and exit (smoke runs)\n");
+                 "  --frames N     run N frames and exit (smoke runs)\n"
+                 "  --screenshot PNG  save the last frame there (with --frames, or when the game quits)\n"
+                 "  --headless     no window: frames run without drawing\n");
 }
 
 int Fatal(const std::string& message) {
@@ -53,6 +57,10 @@ int main(int argc, char** argv) {
             scene = value();
         else if (arg == "--frames")
             options.maxFrames = std::atoi(value().c_str());
+        else if (arg == "--screenshot")
+            options.screenshotPath = value();
+        else if (arg == "--headless")
+            options.headless = true;
         else if (arg == "--help" || arg == "-h") {
             Usage();
             return 0;
@@ -70,12 +78,14 @@ int main(int argc, char** argv) {
         return Fatal("the content folder " + content + " does not exist (set --content or TILECARDS_CONTENT)");
 
     engine::RegisterEngineTypes();
+    engine::Audio::OpenDefaultDevice();
     RegisterSdkTypes();
     RegisterModelTypes();
     RegisterSoundTypes();
     RegisterGameTypes();
     RegisterServicesTypes();
     RegisterStartupTypes();
+    app::RegisterDemoTypes();
 
     std::string error;
     if (!engine::SceneManager::LoadBuildList(content + "/scenes.json", error)) return Fatal(error);
@@ -85,5 +95,7 @@ int main(int argc, char** argv) {
         engine::SceneManager::LoadScene(scene);
     if (engine::SceneManager::SceneCount() == 0)
         return Fatal("the first scene could not be loaded (see the error above)");
-    return app::RunLoop(options);
+    int code = app::RunLoop(options);
+    engine::Audio::Shutdown();
+    return code;
 }

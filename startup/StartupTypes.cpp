@@ -1,6 +1,7 @@
 #include "startup/StartupTypes.h"
 
 #include "startup/DontDestory.h"
+#include "startup/DriverDll.h"
 #include "startup/PrivacyPolicyManager.h"
 
 void RegisterStartupTypes() {
@@ -9,4 +10,5 @@ void RegisterStartupTypes() {
     done = true;
     PrivacyPolicyManager::RegisterType();
     DontDestory::RegisterType();
+    DriverDll::RegisterType();
 }

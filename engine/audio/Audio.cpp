@@ -1,5 +1,7 @@
 #include "engine/audio/Audio.h"
 
+#include <cstdlib>
+
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/OpenALBackend.h"
@@ -31,6 +33,8 @@ Service& Get() {
 }  // namespace
 
 bool Audio::OpenDefaultDevice() {
+    // OpenAL's own error lines would repeat the warning below; a user's setting wins.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
     std::string error;
     auto device = OpenALBackend::OpenDevice(&error);
     if (!device) {

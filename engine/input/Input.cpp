@@ -26,6 +26,7 @@ struct State {
     bool up[kButtons] = {};
     glm::vec2 wheel{0.0f};
     std::vector<InputEvent> keyboard;  // this frame's TextInput and KeyDown events
+    bool mousePresent = false;
     bool touchSupported = false;
 
     std::vector<InputEvent> queued;
@@ -63,6 +64,9 @@ int FreeFingerId() {
 
 void Apply(const InputEvent& e) {
     auto& s = S();
+    using T = InputEvent::Type;
+    if (e.type == T::MouseMove || e.type == T::MouseDown || e.type == T::MouseUp || e.type == T::MouseWheel)
+        s.mousePresent = true;
     switch (e.type) {
         case InputEvent::Type::MouseMove:
             s.mouse = e.position;
@@ -147,14 +151,14 @@ void InputPhase() {
     for (auto& e : queued) Apply(e);
 }
 
-void Install() {
+}  // namespace
+
+void Input::Install() {
     auto& s = S();
     if (s.installed) return;
     s.installed = true;
     Engine::AddHook(FramePhase::Input, InputPhase);
 }
-
-}  // namespace
 
 int Input::TouchCount() { return static_cast<int>(S().touches.size()); }
 
@@ -178,6 +182,7 @@ bool Input::GetKeyDown(Key key) {
     return false;
 }
 
+bool Input::MousePresent() { return S().mousePresent; }
 bool Input::TouchSupported() { return S().touchSupported; }
 void Input::SetTouchSupported(bool value) { S().touchSupported = value; }
 

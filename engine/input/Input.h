@@ -9,6 +9,17 @@
 // back end may poll its events in its own FramePhase::Input hook, before or after this module's, and tests may
 // feed events between Engine::Step calls: either way the coming frame sees them.
 //
+// What a window back end on SDL2 feeds:
+//   mouse motion            MouseMove, position WindowToScreen(x, y)
+//   mouse button down / up  MouseDown / MouseUp with Left, Right or Middle (other buttons are dropped)
+//   mouse wheel             MouseWheel with (x, y), negated when the event says the wheel is flipped
+//   finger down/motion/up   TouchDown / TouchMove / TouchUp, position NormalizedToScreen(x, y), finger = its id
+//   the pointer leaving the window: MouseMove to (-1, -1), so nothing stays hovered
+//   the app going to the background: TouchCancel for every finger that is down
+// Mouse events that SDL makes up from touches (which == SDL_TOUCH_MOUSEID) and touches it makes up from the
+// mouse (touchId == SDL_MOUSE_TOUCHID) are duplicates and are not fed. At start-up: SetTouchSupported(number of
+// touch devices > 0).
+//
 // Rolling over, at the start of each frame: "pressed/released this frame" and the wheel delta are cleared;
 // touches that ended or were cancelled are removed; the others become Stationary with a zero delta; this frame's
 // typed text and key presses are forgotten.
@@ -74,6 +85,8 @@ public:
     static bool GetMouseButtonUp(MouseButton button = MouseButton::Left);
     // Wheel notches of this frame, summed.
     static glm::vec2 MouseScrollDelta();
+    // Whether any mouse event has arrived (until then the mouse position means nothing).
+    static bool MousePresent();
 
     // This frame's TextInput and KeyDown events, in the order they came.
     static const std::vector<InputEvent>& KeyboardEvents();
@@ -107,6 +120,10 @@ public:
     // Forgets every touch, button, position, key event, queued event and the touch-support flag (tests, between
     // cases).
     static void Reset();
+
+    // Adds the module's input-phase hook (once; RegisterInputTypes and the first Feed call it). A hook added
+    // while the input phase runs only runs from the next frame on, so start-up installs it early.
+    static void Install();
 };
 
 }  // namespace engine

@@ -1,6 +1,4 @@
 #include "engine/physics/BoxCollider.h"
-#include <glm/glm.hpp>  // before Registry.h, which uses glm types without including them
-
 #include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Registry.h"
 

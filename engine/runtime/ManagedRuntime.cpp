@@ -127,8 +127,11 @@ AssemblyLoadResult ManagedRuntime::LoadAssembly(std::span<const std::uint8_t> by
         result.error = "cannot load assembly '" + imageName + "': no bytes";
         return result;
     }
+    // Mono keeps images by name: each load gets a name of its own, or a later load would get an earlier image.
+    static int loads = 0;
+    const std::string uniqueName = "memory/" + std::to_string(++loads) + "/" + imageName;
     MonoImageOpenStatus status;
-    MonoImage* image = OpenImage(bytes, imageName, status);
+    MonoImage* image = OpenImage(bytes, uniqueName, status);
     if (!image) {
         result.error = "cannot load assembly '" + imageName + "': " + mono_image_strerror(status);
         return result;
@@ -138,7 +141,7 @@ AssemblyLoadResult ManagedRuntime::LoadAssembly(std::span<const std::uint8_t> by
         result.error = "cannot load assembly '" + imageName + "': the image is a module without an assembly manifest";
         return result;
     }
-    MonoAssembly* assembly = mono_assembly_load_from_full(image, imageName.c_str(), &status, 0);
+    MonoAssembly* assembly = mono_assembly_load_from_full(image, uniqueName.c_str(), &status, 0);
     // The assembly holds the image from here on (or, when one of that name was loaded before, our image is spare).
     mono_image_close(image);
     if (!assembly) {

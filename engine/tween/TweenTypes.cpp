@@ -1,8 +1,6 @@
 #include <utility>
 #include <vector>
 
-#include <glm/glm.hpp>  // before Registry.h, which uses glm types without including them
-
 #include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Registry.h"
 #include "engine/tween/Ease.h"

@@ -123,9 +123,9 @@ EventSystem::Pointer* EventSystem::FindPointer(int id) {
 }
 
 void EventSystem::Process() {
-    // The mouse.
-    if (!FindPointer(PointerEventData::kMouse)) pointers.insert(pointers.begin(), Pointer{});
-    {
+    // The mouse, once it has shown itself.
+    if (Input::MousePresent()) {
+        if (!FindPointer(PointerEventData::kMouse)) pointers.insert(pointers.begin(), Pointer{});
         bool down[3], up[3];
         for (int b = 0; b < 3; ++b) {
             down[b] = Input::GetMouseButtonDown(static_cast<MouseButton>(b));

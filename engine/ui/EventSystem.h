@@ -6,7 +6,7 @@
 // does not block ray casts; the top-most one that contains the point (seen from the front) is hit. Top-most:
 // canvases by sortingOrder of their root canvas, then scene order; under one canvas, later in the hierarchy.
 //
-// Pointers: the mouse always, and every touch of Input. Each frame, for each pointer, in this order:
+// Pointers: the mouse (once Input has seen it), and every touch of Input. Each frame, for each pointer, in this order:
 //   1. hover: exit to each object that had the pointer over it and no longer has (child first), then enter to
 //      each object of the hit object's chain, up to the root, that did not have it (child first). Re-evaluated
 //      every frame, so an element moving under a still pointer gets its enter or exit. A touch hovers from its

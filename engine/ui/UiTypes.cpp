@@ -1,10 +1,6 @@
-#include <glm/glm.hpp>  // before Registry.h, which uses glm types without including them
-
 #include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Registry.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/LayoutGroup.h"
@@ -87,15 +83,6 @@ void GridLayoutGroup::RegisterType() {
 }
 
 void RegisterUiTypes() {
-    reflect::Component<Canvas>("Canvas")
-        .Field("scaleFactor", &Canvas::scaleFactor, reflect::Min{0})
-        .Field("referenceResolution", &Canvas::referenceResolution)
-        .Field("sortingOrder", &Canvas::sortingOrder);
-    reflect::Component<CanvasGroup>("CanvasGroup")
-        .Field("alpha", &CanvasGroup::alpha, reflect::Range{0, 1})
-        .Field("interactable", &CanvasGroup::interactable)
-        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
-
     reflect::Enum<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
                                              {"UpperCenter", TextAnchor::UpperCenter},
                                              {"UpperRight", TextAnchor::UpperRight},

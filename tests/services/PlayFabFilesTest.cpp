@@ -35,6 +35,8 @@ protected:
         PlayFabStaticProbe::Reset();
         PlayFabStatic::Start("device-unique-id", nullptr);
         ASSERT_TRUE(FramesUntil([] { return !PlayFabStatic::PlayFabID().empty(); }));
+        // The login goes on to read the review version; over HTTP that answer can take many frames.
+        ASSERT_TRUE(FramesUntil([this] { return log->Contains("iosreview_ver"); }));
         Settle(5);
         log->Clear();
     }

@@ -5,7 +5,14 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "engine/catalogue/Catalogue.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/reflect/DocumentReader.h"
+#include "engine/reflect/EngineTypes.h"
+#include "engine/tween/Tween.h"
 #include "engine/reflect/Assets.h"
 #include "engine/core/Settings.h"
 
@@ -22,6 +29,14 @@ std::string MakeTempDir(const std::string& tag) {
 
 void EngineTest::SetUp() {
     engine::Engine::Reset();
+    // Process-wide state that a test may have replaced: back to what the program starts with.
+    engine::RegisterEngineTypes();
+    engine::reflect::InstallDocumentLoader();
+    engine::SceneManager::SetBuildScenes({});
+    engine::Paths::SetContentDir(TILECARDS_CONTENT_DIR);
+    engine::Input::Reset();
+    engine::Tweens::Clear();
+    engine::Catalogue::Reset();
     log = engine::Log::Capture();
     engine::Random::ClearScript();
     tempDir = MakeTempDir("test");
@@ -34,6 +49,8 @@ void EngineTest::SetUp() {
 
 void EngineTest::TearDown() {
     engine::Engine::Reset();
+    engine::Tweens::Clear();
+    engine::Input::Reset();
     engine::Assets::ClearCache();
     engine::Random::ClearScript();
     engine::Log::ResetToDefault();

@@ -1,6 +1,7 @@
 #pragma once
 // An interface scene built in code: an 800 x 600 screen, one canvas (scale 1 unless changed), an event system,
 // and helpers that make rectangles with a hit-testable graphic.
+#include <ostream>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -14,6 +15,15 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "tests/support/EngineFixture.h"
+
+namespace glm {
+// Readable vectors in test failures.
+inline void PrintTo(const vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
+inline void PrintTo(const vec3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
+inline void PrintTo(const vec4& v, std::ostream* os) {
+    *os << "(" << v.x << ", " << v.y << ", " << v.z << ", " << v.w << ")";
+}
+}  // namespace glm
 
 namespace uitest {
 

@@ -132,9 +132,11 @@ TEST_P(BackendClientTest, APlayerReachesOnlyTheirOwnData) {
 TEST_P(BackendClientTest, UserDataIsKeptPerPlayerWithItsRecord) {
     sdk::LoginResult me = Login("device-a");
     Outcome<sdk::UpdateUserDataResult> first, second;
+    // One after the other: two requests in flight at once may reach the service in either order.
     BackendClient::UpdateUserData({{"level", "3"}, {"name", "Ann"}}, first.OnSuccess(), first.OnFailure());
+    Await(first);
     BackendClient::UpdateUserData({{"level", "4"}}, second.OnSuccess(), second.OnFailure());
-    ASSERT_TRUE(FramesUntil([&] { return first.Arrived() && second.Arrived(); }));
+    Await(second);
 
     Outcome<sdk::UserDataResult> read;
     BackendClient::GetUserData(me.playFabId, read.OnSuccess(), read.OnFailure());
@@ -154,8 +156,9 @@ TEST_P(BackendClientTest, PlayerEventsAreWrittenAsJsonLinesInBodyOrder) {
     Outcome<sdk::WriteEventResult> first, second;
     BackendClient::WritePlayerEvent("level_up", {{"zeta", "1"}, {"alpha", "2"}, {"mid", "3"}}, first.OnSuccess(),
                                     first.OnFailure());
+    Await(first);  // two requests in flight at once may reach the service in either order
     BackendClient::WritePlayerEvent("quit", {}, second.OnSuccess(), second.OnFailure());
-    ASSERT_TRUE(FramesUntil([&] { return first.Arrived() && second.Arrived(); }));
+    Await(second);
     ASSERT_TRUE(first.result && second.result);
 
     std::ifstream in(options.dataDir + "/players/" + me.playFabId + "/events.jsonl");

@@ -1,0 +1,71 @@
+#pragma once
+// The fonts of text labels, from Debian's font packages: DejaVu Sans with its real bold, oblique and bold
+// oblique faces, and WenQuanYi Micro Hei used character by character where DejaVu has no glyph (Chinese
+// texts). A face whose file is missing is replaced by the regular one drawn bold or slanted by FreeType.
+// Glyphs are rasterised on first use at whole pixel sizes into shared atlas pages (sprites of white
+// pixels with coverage as alpha, tinted when drawn).
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Sprite.h"
+#include "engine/text/FontMetrics.h"
+
+struct _TTF_Font;
+
+namespace engine {
+
+class FontLibrary : public text::FontMetrics {
+public:
+    struct Glyph {
+        Sprite* page = nullptr;
+        glm::vec4 uv{0};           // u0, v0 (top-left), u1, v1
+        float left = 0, top = 0;   // ink box offsets: right of the pen, above the baseline
+        float width = 0, height = 0;
+    };
+
+    FontLibrary();
+    ~FontLibrary() override;
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    // False when the regular face cannot be opened (an error was logged); nothing is drawn then.
+    bool Available();
+
+    float Advance(char32_t c, float size, bool bold, bool italic) override;
+    float Ascent(float size) override;
+    float Descent(float size) override;
+    float LineHeight(float size) override;
+
+    // The ink of a character at a pixel size, or none when it leaves no ink (spaces).
+    std::optional<Glyph> GetGlyph(char32_t c, float size, bool bold, bool italic);
+    const std::vector<std::shared_ptr<Sprite>>& Pages() const { return pages; }
+
+    static constexpr int kPageSize = 1024;
+
+private:
+    enum Face { Regular, Bold, Italic, BoldItalic, Fallback, FaceCount };
+    struct Choice {
+        Face face;
+        int syntheticStyle;  // TTF_STYLE_* bits FreeType applies
+    };
+    Choice Choose(char32_t c, int size, bool bold, bool italic);
+    _TTF_Font* Open(Face face, int size, int style);
+    bool Provides(Face face, char32_t c, int size);
+    static int PixelSize(float size);
+    Glyph Rasterise(char32_t c, int px, bool bold, bool italic);  // sizes in raster pixels
+
+    std::string paths[FaceCount];
+    bool missing[FaceCount] = {};
+    std::map<std::tuple<int, int, int>, _TTF_Font*> fonts;  // face, size, style
+    std::unordered_map<uint64_t, float> advances;
+    std::unordered_map<uint64_t, Glyph> glyphs;  // raster pixels; a glyph with no page leaves no ink
+    std::vector<std::shared_ptr<Sprite>> pages;
+    int shelfX = 0, shelfY = 0, shelfHeight = 0;
+    bool initialised = false;
+};
+
+}  // namespace engine

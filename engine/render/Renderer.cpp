@@ -1,0 +1,396 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
+#include "engine/render/DrawContext.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+
+namespace engine {
+
+namespace {
+
+Renderer* installed = nullptr;
+std::unique_ptr<Renderer> owned;
+int hookId = 0;
+
+struct ViewVertex {
+    glm::vec3 position;  // view space
+    glm::vec2 uv;
+};
+
+// Keeps the part of a convex polygon in front of the near plane (z >= near).
+std::vector<ViewVertex> ClipNear(const std::vector<ViewVertex>& in, float near) {
+    std::vector<ViewVertex> out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const ViewVertex& a = in[i];
+        const ViewVertex& b = in[(i + 1) % in.size()];
+        bool aIn = a.position.z >= near, bIn = b.position.z >= near;
+        if (aIn) out.push_back(a);
+        if (aIn != bIn) {
+            float t = (near - a.position.z) / (b.position.z - a.position.z);
+            out.push_back({glm::mix(a.position, b.position, t), glm::mix(a.uv, b.uv, t)});
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    std::unique_ptr<RenderBackend> backend;
+    std::unique_ptr<FontLibrary> fonts;
+    struct TextureEntry {
+        std::weak_ptr<Sprite> owner;
+        TextureId id = 0;
+        uint64_t version = 0;
+    };
+    std::unordered_map<const Sprite*, TextureEntry> textures;
+    TextureId batchTexture = 0;
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+    Stats stats;
+    glm::vec2 screen{0};
+
+    void Flush() {
+        if (!indices.empty()) {
+            backend->DrawTriangles(batchTexture, vertices, indices);
+            ++stats.drawCalls;
+            stats.triangles += static_cast<int>(indices.size() / 3);
+        }
+        vertices.clear();
+        indices.clear();
+    }
+
+    // Appends a convex polygon (a fan) to the batch of `texture`.
+    void EmitPolygon(TextureId texture, const Vertex* poly, size_t n) {
+        if (n < 3) return;
+        if (texture != batchTexture) {
+            Flush();
+            batchTexture = texture;
+        }
+        int base = static_cast<int>(vertices.size());
+        vertices.insert(vertices.end(), poly, poly + n);
+        for (size_t k = 1; k + 1 < n; ++k) {
+            indices.push_back(base);
+            indices.push_back(base + static_cast<int>(k));
+            indices.push_back(base + static_cast<int>(k) + 1);
+        }
+    }
+
+    void PruneTextures() {
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.owner.expired()) {
+                backend->DestroyTexture(it->second.id);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+namespace {
+
+class PassContext : public DrawContext {
+public:
+    PassContext(Renderer& r, Renderer::Impl& i) : renderer(r), impl(i) {}
+
+    Drawable::Space space = Drawable::Space::Screen;
+    const Camera* camera = nullptr;
+    glm::mat4 view{1.0f}, projection{1.0f};
+    float nearPlane = 0.3f, farPlane = 1000.0f;
+    const Component* current = nullptr;
+    std::optional<float> alpha;
+
+    void Begin(const Component& c) {
+        current = &c;
+        alpha.reset();
+        ++impl.stats.drawables;
+    }
+
+    Drawable::Space GetSpace() const override { return space; }
+    const Component& Current() const override { return *current; }
+    float Alpha() override {
+        if (!alpha) alpha = CanvasGroup::EffectiveAlpha(current->GetGameObject());
+        return *alpha;
+    }
+    FontLibrary& Fonts() override { return renderer.Fonts(); }
+    const Camera* GetCamera() const override { return camera; }
+
+    glm::vec2 Project(const glm::vec3& viewPoint) const {
+        glm::vec4 clip = projection * glm::vec4(viewPoint, 1.0f);
+        glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return (ndc * 0.5f + 0.5f) * impl.screen;
+    }
+
+    glm::vec3 ToScreen(const glm::vec3& world) const override {
+        if (space == Drawable::Space::Screen) return {world.x, world.y, 0};
+        glm::vec3 v = glm::vec3(view * glm::vec4(world, 1.0f));
+        if (v.z <= 1e-6f) return {0, 0, v.z};
+        glm::vec2 p = Project(v);
+        return {p.x, p.y, v.z};
+    }
+
+    bool IsOnScreen(const glm::vec3* points, size_t count) const override {
+        if (count == 0) return false;
+        glm::vec2 lo(INFINITY), hi(-INFINITY);
+        for (size_t i = 0; i < count; ++i) {
+            glm::vec3 s = ToScreen(points[i]);
+            if (space == Drawable::Space::World && s.z < nearPlane) return true;
+            lo = glm::min(lo, glm::vec2(s));
+            hi = glm::max(hi, glm::vec2(s));
+        }
+        return hi.x >= 0 && hi.y >= 0 && lo.x <= impl.screen.x && lo.y <= impl.screen.y;
+    }
+
+    void CountCulled() override { ++impl.stats.culledTexts; }
+
+    void AddQuad(const Quad& q) override {
+        glm::vec4 color = q.color;
+        if (color.a <= 0.0f) return;
+        TextureId texture = 0;
+        if (q.texture) {
+            texture = renderer.TextureFor(*q.texture);
+            if (!texture) return;
+        }
+        if (space == Drawable::Space::Screen)
+            AddScreenQuad(q, color, texture);
+        else
+            AddWorldQuad(q, color, texture);
+    }
+
+private:
+    void AddScreenQuad(const Quad& q, glm::vec4 color, TextureId texture) {
+        glm::vec2 p[4];
+        for (int i = 0; i < 4; ++i) p[i] = glm::vec2(q.corners[i]);
+        if (!q.doubleSided) {
+            float facing = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
+            if (facing >= 0) return;
+        }
+        // Axis-aligned quads land on whole pixels, so that glyphs and sprites drawn at their own size stay
+        // sharp with nearest sampling.
+        constexpr float eps = 1e-3f;
+        if (std::fabs(p[0].x - p[1].x) < eps && std::fabs(p[2].x - p[3].x) < eps &&
+            std::fabs(p[1].y - p[2].y) < eps && std::fabs(p[3].y - p[0].y) < eps) {
+            float xmin = std::min(p[0].x, p[2].x), xmax = std::max(p[0].x, p[2].x);
+            float ymin = std::min(p[0].y, p[1].y), ymax = std::max(p[0].y, p[1].y);
+            float x0 = std::round(xmin), x1 = x0 + std::round(xmax - xmin);
+            float y0 = std::round(ymin), y1 = y0 + std::round(ymax - ymin);
+            for (auto& v : p) {
+                v.x = v.x - xmin < (xmax - xmin) / 2 ? x0 : x1;
+                v.y = v.y - ymin < (ymax - ymin) / 2 ? y0 : y1;
+            }
+        }
+        const glm::vec4& uv = q.uv;
+        // From the top-left corner, so that the two triangles share the top-left to bottom-right diagonal:
+        // SDL's software renderer then copies an upright rectangle as a rectangle, which is much faster.
+        Vertex v[4] = {{p[1], color, {uv.x, uv.y}},
+                       {p[2], color, {uv.z, uv.y}},
+                       {p[3], color, {uv.z, uv.w}},
+                       {p[0], color, {uv.x, uv.w}}};
+        impl.EmitPolygon(texture, v, 4);
+    }
+
+    void AddWorldQuad(const Quad& q, glm::vec4 color, TextureId texture) {
+        glm::vec3 c[4];
+        int inFront = 0;
+        for (int i = 0; i < 4; ++i) {
+            c[i] = glm::vec3(view * glm::vec4(q.corners[i], 1.0f));
+            if (c[i].z >= nearPlane) ++inFront;
+        }
+        if (inFront == 0) return;
+        if (c[0].z > farPlane && c[1].z > farPlane && c[2].z > farPlane && c[3].z > farPlane) return;
+        if (!q.doubleSided) {
+            glm::vec3 n = glm::cross(c[1] - c[0], c[2] - c[0]);
+            if (glm::dot(n, c[0]) >= 0) return;
+        }
+        // The grid: finer the further the projected quad is from a parallelogram (the affine error).
+        int cells = 1;
+        if (texture) {
+            if (inFront == 4) {
+                glm::vec2 p[4];
+                for (int i = 0; i < 4; ++i) p[i] = Project(c[i]);
+                float skew = glm::length(p[0] + p[2] - p[1] - p[3]);
+                cells = std::clamp(static_cast<int>(std::ceil(std::sqrt(skew))), 1, 16);
+            } else {
+                cells = 8;
+            }
+        }
+        const glm::vec4& uv = q.uv;
+        auto at = [&](float s, float t) {
+            glm::vec3 bottom = glm::mix(c[0], c[3], s), top = glm::mix(c[1], c[2], s);
+            return ViewVertex{glm::mix(bottom, top, t), {glm::mix(uv.x, uv.z, s), glm::mix(uv.w, uv.y, t)}};
+        };
+        std::vector<ViewVertex> cell(4);
+        Vertex out[8];
+        for (int i = 0; i < cells; ++i) {
+            for (int j = 0; j < cells; ++j) {
+                float s0 = static_cast<float>(i) / cells, s1 = static_cast<float>(i + 1) / cells;
+                float t0 = static_cast<float>(j) / cells, t1 = static_cast<float>(j + 1) / cells;
+                cell = {at(s0, t0), at(s0, t1), at(s1, t1), at(s1, t0)};
+                bool clip = inFront < 4;
+                std::vector<ViewVertex> poly = clip ? ClipNear(cell, nearPlane) : cell;
+                size_t n = std::min<size_t>(poly.size(), 8);
+                for (size_t k = 0; k < n; ++k) out[k] = {Project(poly[k].position), color, poly[k].uv};
+                impl.EmitPolygon(texture, out, n);
+            }
+        }
+    }
+
+    Renderer& renderer;
+    Renderer::Impl& impl;
+};
+
+}  // namespace
+
+Renderer::Renderer(std::unique_ptr<RenderBackend> backend) : impl(std::make_unique<Impl>()) {
+    impl->backend = std::move(backend);
+}
+
+Renderer::~Renderer() {
+    for (auto& [sprite, entry] : impl->textures) impl->backend->DestroyTexture(entry.id);
+    if (installed == this) installed = nullptr;
+}
+
+Renderer& Renderer::Install(std::unique_ptr<RenderBackend> backend) {
+    owned.reset();
+    owned = std::make_unique<Renderer>(std::move(backend));
+    installed = owned.get();
+    if (!hookId)
+        hookId = Engine::AddHook(FramePhase::Render, [] {
+            if (installed) installed->DrawFrame();
+        });
+    return *installed;
+}
+
+void Renderer::Uninstall() {
+    if (hookId) Engine::RemoveHook(hookId);
+    hookId = 0;
+    owned.reset();
+    installed = nullptr;
+}
+
+Renderer* Renderer::Current() { return installed; }
+
+RenderBackend& Renderer::Backend() { return *impl->backend; }
+
+FontLibrary& Renderer::Fonts() {
+    if (!impl->fonts) impl->fonts = std::make_unique<FontLibrary>();
+    return *impl->fonts;
+}
+
+const Renderer::Stats& Renderer::LastFrame() const { return impl->stats; }
+
+bool Renderer::ReadPixels(PixelImage& out) { return impl->backend->ReadPixels(out); }
+
+bool Renderer::SaveScreenshot(const std::string& path, std::string& error) {
+    PixelImage image;
+    if (!ReadPixels(image)) {
+        error = "this renderer keeps no pixels";
+        return false;
+    }
+    return SavePng(image, path, error);
+}
+
+TextureId Renderer::TextureFor(Sprite& sprite) {
+    auto it = impl->textures.find(&sprite);
+    if (it != impl->textures.end()) {
+        if (it->second.owner.lock().get() == &sprite) {
+            if (it->second.version != sprite.Version()) {
+                impl->backend->UpdateTexture(it->second.id, sprite.Pixels().data());
+                it->second.version = sprite.Version();
+            }
+            return it->second.id;
+        }
+        // A sprite that died and left its address to this one.
+        impl->backend->DestroyTexture(it->second.id);
+        impl->textures.erase(it);
+    }
+    if (sprite.Width() <= 0 || sprite.Height() <= 0) return 0;
+    TextureId id = impl->backend->CreateTexture(sprite.Width(), sprite.Height(), sprite.Pixels().data());
+    if (!id) return 0;
+    impl->textures[&sprite] = {sprite.weak_from_this(), id, sprite.Version()};
+    return id;
+}
+
+void Renderer::DrawFrame() {
+    Impl& s = *impl;
+    s.stats = {};
+    s.screen = {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+    Camera* camera = Camera::Main();
+    s.backend->Clear(camera ? camera->backgroundColor : glm::vec4(0, 0, 0, 1));
+
+    auto drawablesUnder = [](const GameObject& root, Drawable::Space space, auto&& visit) {
+        root.VisitTree(false, [&](const GameObject& o) {
+            if (o.creationPending) return true;
+            for (auto& c : o.Components()) {
+                if (!c->IsEnabled() || c->IsDestroying()) continue;
+                auto* d = dynamic_cast<Drawable*>(c.get());
+                if (d && d->DrawSpace() == space) visit(*d, *c);
+            }
+            return true;
+        });
+    };
+
+    PassContext ctx(*this, s);
+    if (camera) {
+        ctx.space = Drawable::Space::World;
+        ctx.camera = camera;
+        ctx.view = camera->ViewMatrix();
+        ctx.projection = camera->ProjectionMatrix();
+        ctx.nearPlane = camera->nearClipPlane;
+        ctx.farPlane = camera->farClipPlane;
+        struct Item {
+            Drawable* drawable;
+            Component* component;
+            float depth;
+        };
+        std::vector<Item> items;
+        SceneManager::VisitRoots([&](GameObject& root) {
+            drawablesUnder(root, Drawable::Space::World, [&](Drawable& d, Component& c) {
+                glm::vec3 p = d.SortPoint().value_or(c.GetTransform().GetPosition());
+                items.push_back({&d, &c, (ctx.view * glm::vec4(p, 1.0f)).z});
+            });
+            return true;
+        });
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+        for (Item& item : items) {
+            ctx.Begin(*item.component);
+            item.drawable->Draw(ctx);
+        }
+    }
+
+    ctx.space = Drawable::Space::Screen;
+    ctx.camera = nullptr;
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : FindObjectsOfType<Canvas>()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        const GameObject* parent = c->GetGameObject().Parent();
+        if (parent && Canvas::Of(*parent)) continue;  // a nested canvas draws with its parent's hierarchy
+        canvases.push_back(c);
+    }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* canvas : canvases) {
+        drawablesUnder(canvas->GetGameObject(), Drawable::Space::Screen, [&](Drawable& d, Component& c) {
+            ctx.Begin(c);
+            d.Draw(ctx);
+        });
+    }
+    s.Flush();
+    s.batchTexture = 0;
+    s.PruneTextures();
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// Draws each frame, in the frame loop's drawing phase: clears to the main camera's background, draws the
+// world drawables through the main camera farthest first (by the distance of their sort point along the
+// view), then every screen-space canvas over it (see Drawable.h). Textured quads seen in perspective are
+// cut into a grid so that the affine texture mapping of the back end stays close to the true one; quads
+// are clipped at the camera's near plane.
+//
+// One renderer is installed at a time: Window::Open installs one over SDL, tests install one over the
+// null back end. The frame is shown by the caller (Window's loop presents after Engine::Step), so pixels
+// can be read after a step and before the next one.
+#include <memory>
+#include <string>
+
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+class FontLibrary;
+class Sprite;
+
+class Renderer {
+public:
+    struct Stats {
+        int drawCalls = 0;
+        int triangles = 0;
+        int drawables = 0;
+        int culledTexts = 0;
+    };
+
+    explicit Renderer(std::unique_ptr<RenderBackend> backend);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Makes a renderer over `backend` the one that draws each frame; replaces an installed one.
+    static Renderer& Install(std::unique_ptr<RenderBackend> backend);
+    static void Uninstall();
+    // The installed renderer, or none.
+    static Renderer* Current();
+
+    // Draws the frame (the frame loop calls this; tests may too).
+    void DrawFrame();
+    RenderBackend& Backend();
+    FontLibrary& Fonts();
+    // The pixels of the frame drawn last; false with the null back end.
+    bool ReadPixels(PixelImage& out);
+    // Saves the frame drawn last as PNG.
+    bool SaveScreenshot(const std::string& path, std::string& error);
+    const Stats& LastFrame() const;
+    // The back end's texture for a sprite, uploaded on first use and again after the sprite changed.
+    TextureId TextureFor(Sprite& sprite);
+
+    struct Impl;  // internal to Renderer.cpp
+
+private:
+    std::unique_ptr<Impl> impl;
+};
+
+}  // namespace engine

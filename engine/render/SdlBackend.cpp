@@ -1,0 +1,130 @@
+#include "engine/render/SdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+}  // namespace
+
+SdlBackend::SdlBackend(SDL_Renderer* r) : renderer(r) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+SdlBackend::~SdlBackend() {
+    for (auto& [id, t] : textures) SDL_DestroyTexture(t.texture);
+}
+
+TextureId SdlBackend::CreateTexture(int width, int height, const uint8_t* rgba) {
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!t) {
+        Log::Error("Renderer: cannot create a texture of " + std::to_string(width) + "x" + std::to_string(height) +
+                   ": " + SDL_GetError());
+        return 0;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_UpdateTexture(t, nullptr, rgba, width * 4);
+    TextureId id = next++;
+    textures[id] = {t, width, height};
+    return id;
+}
+
+void SdlBackend::UpdateTexture(TextureId texture, const uint8_t* rgba) {
+    auto it = textures.find(texture);
+    if (it != textures.end()) SDL_UpdateTexture(it->second.texture, nullptr, rgba, it->second.width * 4);
+}
+
+void SdlBackend::DestroyTexture(TextureId texture) {
+    auto it = textures.find(texture);
+    if (it == textures.end()) return;
+    SDL_DestroyTexture(it->second.texture);
+    textures.erase(it);
+}
+
+glm::ivec2 SdlBackend::OutputSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    return {w, h};
+}
+
+void SdlBackend::Clear(glm::vec4 c) {
+    SDL_SetRenderDrawColor(renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+    SDL_RenderClear(renderer);
+}
+
+void SdlBackend::DrawTriangles(TextureId texture, const std::vector<Vertex>& vertices,
+                               const std::vector<int>& indices) {
+    if (vertices.empty() || indices.empty()) return;
+    SDL_Texture* tex = nullptr;
+    if (texture) {
+        auto it = textures.find(texture);
+        if (it == textures.end()) return;
+        tex = it->second.texture;
+    }
+    // SDL's y points down.
+    float height = static_cast<float>(OutputSize().y);
+    size_t n = vertices.size();
+    xy.resize(n * 2);
+    uv.resize(n * 2);
+    colors.resize(n * 4);
+    for (size_t i = 0; i < n; ++i) {
+        const Vertex& v = vertices[i];
+        xy[2 * i] = v.position.x;
+        xy[2 * i + 1] = height - v.position.y;
+        uv[2 * i] = v.uv.x;
+        uv[2 * i + 1] = v.uv.y;
+        colors[4 * i] = ToByte(v.color.r);
+        colors[4 * i + 1] = ToByte(v.color.g);
+        colors[4 * i + 2] = ToByte(v.color.b);
+        colors[4 * i + 3] = ToByte(v.color.a);
+    }
+    SDL_RenderGeometryRaw(renderer, tex, xy.data(), sizeof(float) * 2, reinterpret_cast<const SDL_Color*>(colors.data()),
+                          sizeof(SDL_Color), uv.data(), sizeof(float) * 2, static_cast<int>(n), indices.data(),
+                          static_cast<int>(indices.size()), sizeof(int));
+}
+
+bool SdlBackend::ReadPixels(PixelImage& out) {
+    glm::ivec2 size = OutputSize();
+    out.width = size.x;
+    out.height = size.y;
+    out.rgba.assign(static_cast<size_t>(size.x) * size.y * 4, 0);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), size.x * 4) != 0) {
+        Log::Error(std::string("Renderer: cannot read the frame's pixels: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void SdlBackend::Present() { SDL_RenderPresent(renderer); }
+
+bool SavePng(const PixelImage& image, const std::string& path, std::string& error) {
+    if (image.width <= 0 || image.height <= 0) {
+        error = "the image is empty";
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
+                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        error = SDL_GetError();
+        return false;
+    }
+    int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        error = "cannot write " + path + ": " + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

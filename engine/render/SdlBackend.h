@@ -1,0 +1,42 @@
+#pragma once
+// The SDL2 drawing back end over an SDL_Renderer (hardware, or SDL's software renderer). It does not own
+// the renderer.
+#include <unordered_map>
+
+#include "engine/render/RenderBackend.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class SdlBackend : public RenderBackend {
+public:
+    explicit SdlBackend(SDL_Renderer* renderer);
+    ~SdlBackend() override;
+
+    TextureId CreateTexture(int width, int height, const uint8_t* rgba) override;
+    void UpdateTexture(TextureId texture, const uint8_t* rgba) override;
+    void DestroyTexture(TextureId texture) override;
+    glm::ivec2 OutputSize() const override;
+    void Clear(glm::vec4 color) override;
+    void DrawTriangles(TextureId texture, const std::vector<Vertex>& vertices,
+                       const std::vector<int>& indices) override;
+    bool ReadPixels(PixelImage& out) override;
+    void Present() override;
+
+    SDL_Renderer* Renderer() const { return renderer; }
+
+private:
+    struct Texture {
+        SDL_Texture* texture;
+        int width, height;
+    };
+    SDL_Renderer* renderer;
+    std::unordered_map<TextureId, Texture> textures;
+    TextureId next = 1;
+    std::vector<float> xy, uv;
+    std::vector<uint8_t> colors;  // SDL_Color bytes
+};
+
+}  // namespace engine

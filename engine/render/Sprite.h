@@ -1,0 +1,50 @@
+#pragma once
+// A sprite: an RGBA image with a pivot. Loaded from PNG files by address ("sprites/food" reads
+// content/sprites/food.png); an optional sidecar document content/sprites/food.sprite.json,
+// {"type": "SpriteSettings", "pivot": [x, y], "pixelsPerUnit": n}, sets the pivot and the world size.
+// The renderer uploads the pixels on first use and again after MarkChanged. Sprites are always held by
+// shared_ptr (the renderer keeps their textures while they live).
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Sprite : public std::enable_shared_from_this<Sprite> {
+public:
+    // `rgba`: width * height * 4 bytes, rows from the top.
+    static std::shared_ptr<Sprite> FromPixels(int width, int height, std::vector<uint8_t> rgba);
+    // A PNG file (without sidecar); none with a message on failure.
+    static std::shared_ptr<Sprite> LoadFile(const std::string& pngPath, std::string& error);
+    // Registers the asset loader for sprites by address.
+    static void RegisterLoader();
+
+    int Width() const { return width; }
+    int Height() const { return height; }
+    float Aspect() const { return height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f; }
+    const std::vector<uint8_t>& Pixels() const { return pixels; }
+    std::vector<uint8_t>& MutablePixels() { return pixels; }
+    // Call after changing the pixels so that the renderer uploads them again.
+    void MarkChanged() { ++version; }
+    uint64_t Version() const { return version; }
+
+    std::string name;               // the address, for messages
+    glm::vec2 pivot{0.5f, 0.5f};    // fraction of the image from its bottom-left corner
+    float pixelsPerUnit = 100.0f;   // size in the world: pixels / pixelsPerUnit
+
+private:
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    uint64_t version = 1;
+};
+
+// The sidecar document of a sprite.
+struct SpriteSettings {
+    glm::vec2 pivot{0.5f, 0.5f};
+    float pixelsPerUnit = 100.0f;
+    static void RegisterType();
+};
+
+}  // namespace engine

@@ -1,0 +1,257 @@
+#include "engine/render/Window.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SdlBackend.h"
+
+namespace engine {
+
+namespace {
+
+struct State {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool software = false;
+    int vsync = -1;
+    bool closed = false;
+    std::map<int, Window::EventListener> listeners;
+    int nextListener = 1;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+void UpdateScreenSize() {
+    int w = 0, h = 0;
+    if (S().renderer && SDL_GetRendererOutputSize(S().renderer, &w, &h) == 0 && w > 0 && h > 0) Screen::SetSize(w, h);
+}
+
+glm::vec2 FromSdl(float x, float y) { return {x, static_cast<float>(Screen::Height()) - 1.0f - y}; }
+
+void Deliver(const PlatformEvent& e) {
+    auto listeners = S().listeners;  // a listener may remove itself
+    for (auto& [id, fn] : listeners) fn(e);
+}
+
+int ButtonIndex(uint8_t sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        case SDL_BUTTON_X1: return 3;
+        default: return 4;
+    }
+}
+
+// Converts one SDL event; false when it is not one the engine uses.
+bool Convert(const SDL_Event& ev, PlatformEvent& e) {
+    using K = PlatformEvent::Kind;
+    float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+    switch (ev.type) {
+        case SDL_MOUSEMOTION:
+            e.kind = K::MouseMove;
+            e.position = FromSdl(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+            e.delta = {static_cast<float>(ev.motion.xrel), -static_cast<float>(ev.motion.yrel)};
+            e.fromTouch = ev.motion.which == SDL_TOUCH_MOUSEID;
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            e.kind = ev.type == SDL_MOUSEBUTTONDOWN ? K::MouseDown : K::MouseUp;
+            e.position = FromSdl(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+            e.button = ButtonIndex(ev.button.button);
+            e.clicks = ev.button.clicks;
+            e.fromTouch = ev.button.which == SDL_TOUCH_MOUSEID;
+            return true;
+        case SDL_MOUSEWHEEL: {
+            e.kind = K::MouseWheel;
+            float sign = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            e.delta = {ev.wheel.preciseX * sign, ev.wheel.preciseY * sign};
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            e.position = FromSdl(static_cast<float>(x), static_cast<float>(y));
+            e.fromTouch = ev.wheel.which == SDL_TOUCH_MOUSEID;
+            return true;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            e.kind = ev.type == SDL_FINGERDOWN ? K::FingerDown : ev.type == SDL_FINGERUP ? K::FingerUp : K::FingerMove;
+            e.position = FromSdl(ev.tfinger.x * w, ev.tfinger.y * h);
+            e.delta = {ev.tfinger.dx * w, -ev.tfinger.dy * h};
+            e.fingerId = static_cast<int64_t>(ev.tfinger.fingerId);
+            e.pressure = ev.tfinger.pressure;
+            return true;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            e.kind = ev.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp;
+            e.key = SDL_GetKeyName(ev.key.keysym.sym);
+            e.repeat = ev.key.repeat != 0;
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (ev.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    UpdateScreenSize();
+                    e.kind = K::WindowResized;
+                    e.position = {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+                    return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST: e.kind = K::FocusLost; return true;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: e.kind = K::FocusGained; return true;
+                default: return false;
+            }
+        case SDL_QUIT:
+            e.kind = K::Quit;
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool Window::Open(const WindowOptions& options, std::string& error) {
+    State& s = S();
+    if (s.window) {
+        error = "the window is already open";
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no video device: ") + SDL_GetError();
+        return false;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    Uint32 flags = SDL_WINDOW_SHOWN | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                std::max(1, options.width), std::max(1, options.height), flags);
+    if (!s.window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    const char* env = std::getenv("TILECARDS_SOFTWARE_RENDERER");
+    bool software = options.software || (env && std::string(env) == "1");
+    s.vsync = Application::VSyncCount() > 0 ? 1 : 0;
+    if (!software) {
+        Uint32 rflags = SDL_RENDERER_ACCELERATED | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        s.renderer = SDL_CreateRenderer(s.window, -1, rflags);
+    }
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!s.renderer) {
+        error = std::string("cannot create a renderer: ") + SDL_GetError();
+        SDL_DestroyWindow(s.window);
+        s.window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(s.renderer, &info);
+    s.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    s.closed = false;
+    UpdateScreenSize();
+    Renderer::Install(std::make_unique<SdlBackend>(s.renderer));
+    Log::Info(std::string("Window: ") + std::to_string(Screen::Width()) + "x" + std::to_string(Screen::Height()) +
+              " with the " + (info.name ? info.name : "?") + " renderer on the " + SDL_GetCurrentVideoDriver() +
+              " video driver");
+    return true;
+}
+
+bool Window::IsOpen() { return S().window != nullptr; }
+
+void Window::Close() {
+    State& s = S();
+    if (!s.window) return;
+    Renderer::Uninstall();
+    SDL_DestroyRenderer(s.renderer);
+    SDL_DestroyWindow(s.window);
+    s.renderer = nullptr;
+    s.window = nullptr;
+    IMG_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::string Window::RendererName() {
+    SDL_RendererInfo info{};
+    if (!S().renderer || SDL_GetRendererInfo(S().renderer, &info) != 0 || !info.name) return {};
+    return info.name;
+}
+
+int Window::AddEventListener(EventListener listener) {
+    int id = S().nextListener++;
+    S().listeners[id] = std::move(listener);
+    return id;
+}
+
+void Window::RemoveEventListener(int id) { S().listeners.erase(id); }
+
+bool Window::PumpEvents() {
+    State& s = S();
+    if (!s.window) return false;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        PlatformEvent e;
+        if (!Convert(ev, e)) continue;
+        if (e.kind == PlatformEvent::Kind::Quit) s.closed = true;
+        Deliver(e);
+    }
+    return !s.closed;
+}
+
+void Window::Present() {
+    State& s = S();
+    if (!s.renderer) return;
+    int vsync = Application::VSyncCount() > 0 ? 1 : 0;
+    if (vsync != s.vsync && !s.software) SDL_RenderSetVSync(s.renderer, vsync);
+    s.vsync = vsync;
+    SDL_RenderPresent(s.renderer);
+}
+
+int Window::RunLoop(const RunOptions& options) {
+    if (!IsOpen()) return 1;
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    int status = 0;
+    for (int frame = 0;; ++frame) {
+        if (options.maxFrames > 0 && frame >= options.maxFrames) break;
+        if (!PumpEvents()) {
+            Application::Quit();
+            break;
+        }
+        if (Application::IsQuitRequested()) break;
+        Uint64 start = SDL_GetPerformanceCounter();
+        double dt = frame == 0 ? 0.0 : std::min(0.25, static_cast<double>(start - last) / static_cast<double>(frequency));
+        last = start;
+        Engine::Step(dt);
+        bool lastFrame = (options.maxFrames > 0 && frame + 1 >= options.maxFrames) || Application::IsQuitRequested();
+        if (lastFrame && !options.screenshotPath.empty()) {
+            std::string error;
+            if (!Renderer::Current() || !Renderer::Current()->SaveScreenshot(options.screenshotPath, error)) {
+                Log::Error("Window: the screenshot was not saved: " + error);
+                status = 1;
+            } else {
+                Log::Info("Window: screenshot saved to " + options.screenshotPath);
+            }
+        }
+        Present();
+        bool vsyncWaits = !S().software && S().vsync;
+        int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
+        if (!vsyncWaits) {
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
+            double wait = 1.0 / fps - spent;
+            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        }
+    }
+    return status;
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// The application window: an SDL2 window with a renderer (hardware when available, SDL's software
+// renderer otherwise, or when asked), installed as the engine's Renderer. With SDL_VIDEODRIVER=dummy the
+// window exists only in memory and everything is still drawn, so pixels and screenshots can be read.
+//
+// Platform events reach the listeners in arrival order, before the frame that follows them (RunLoop
+// calls PumpEvents, then Engine::Step). Input modules add one listener; nothing else here reads input.
+#include <functional>
+#include <string>
+
+#include "engine/render/PlatformEvent.h"
+
+namespace engine {
+
+struct WindowOptions {
+    std::string title = "Tilecards";
+    int width = 1280;
+    int height = 720;
+    // SDL's software renderer even where a hardware one exists (also when TILECARDS_SOFTWARE_RENDERER=1).
+    bool software = false;
+    bool resizable = true;
+};
+
+struct RunOptions {
+    int maxFrames = 0;           // > 0: stop after this many frames
+    std::string screenshotPath;  // not empty: the last frame is saved there as PNG
+};
+
+class Window {
+public:
+    using EventListener = std::function<void(const PlatformEvent&)>;
+
+    // Opens the window, installs the renderer and sets Screen to the drawing size. False with a message
+    // when there is no video device or no renderer. Opening an open window fails.
+    static bool Open(const WindowOptions& options, std::string& error);
+    static bool IsOpen();
+    // Uninstalls the renderer and closes the window (nothing when none is open).
+    static void Close();
+    // "software", "opengl", ... : the SDL renderer in use, or empty.
+    static std::string RendererName();
+
+    // Returns an id for RemoveEventListener.
+    static int AddEventListener(EventListener listener);
+    static void RemoveEventListener(int id);
+
+    // Delivers the waiting platform events; false once the window has been closed.
+    static bool PumpEvents();
+    // Shows the frame drawn last.
+    static void Present();
+
+    // Frames until the window closes, Application::Quit() is called or maxFrames have run: platform
+    // events, Engine::Step with the real time since the last frame (0 for the first, at most 0.25 s), the
+    // screenshot after the last frame, present, then a wait to keep Application::TargetFrameRate (60 when
+    // it is not set; no wait with vertical sync on a hardware renderer). Returns 0, or 1 when the
+    // screenshot could not be saved.
+    static int RunLoop(const RunOptions& options);
+};
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#include "engine/render/FontLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace engine;
+
+namespace {
+
+// The ink of a glyph as alpha bytes read from its atlas page.
+std::vector<uint8_t> Ink(const FontLibrary::Glyph& g) {
+    const int n = FontLibrary::kPageSize;
+    int x0 = static_cast<int>(std::lround(g.uv.x * n)), y0 = static_cast<int>(std::lround(g.uv.y * n));
+    int x1 = static_cast<int>(std::lround(g.uv.z * n)), y1 = static_cast<int>(std::lround(g.uv.w * n));
+    std::vector<uint8_t> out;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) out.push_back(g.page->Pixels()[(static_cast<size_t>(y) * n + x) * 4 + 3]);
+    return out;
+}
+
+class FontLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fonts.Available()) GTEST_SKIP() << "the Debian font packages are not installed";
+    }
+    FontLibrary fonts;
+};
+
+}  // namespace
+
+TEST_F(FontLibraryTest, ChineseCharactersComeFromTheFallbackFaceInsteadOfMissingGlyphBoxes) {
+    // U+E000 is in neither face: it draws the Latin face's missing-glyph box.
+    auto box = fonts.GetGlyph(0xE000, 24, false, false);
+    ASSERT_TRUE(box);
+    for (char32_t c : std::u32string(U"登录中")) {
+        auto g = fonts.GetGlyph(c, 24, false, false);
+        ASSERT_TRUE(g);
+        EXPECT_NE(Ink(*g), Ink(*box));
+        EXPECT_NEAR(fonts.Advance(c, 24, false, false), 24, 1.5f);  // a full-width character
+        EXPECT_GT(g->height, 12);
+    }
+}
+
+TEST_F(FontLibraryTest, BoldAndItalicUseFacesOfTheirOwn) {
+    auto regular = fonts.GetGlyph('W', 32, false, false);
+    auto bold = fonts.GetGlyph('W', 32, true, false);
+    auto italic = fonts.GetGlyph('l', 32, false, true);
+    auto upright = fonts.GetGlyph('l', 32, false, false);
+    ASSERT_TRUE(regular && bold && italic && upright);
+    EXPECT_GT(fonts.Advance('W', 32, true, false), fonts.Advance('W', 32, false, false));
+    EXPECT_NE(Ink(*regular), Ink(*bold));
+    EXPECT_GT(italic->width, upright->width + 2);  // slanted
+    // Chinese bold still draws (the fallback face made bold by FreeType).
+    EXPECT_TRUE(fonts.GetGlyph(U'登', 32, true, false));
+}
+
+TEST_F(FontLibraryTest, SpacesAdvanceButLeaveNoInk) {
+    EXPECT_FALSE(fonts.GetGlyph(' ', 24, false, false));
+    EXPECT_GT(fonts.Advance(' ', 24, false, false), 4);
+    EXPECT_NEAR(fonts.Advance('\t', 24, false, false), 4 * fonts.Advance(' ', 24, false, false), 0.01f);
+}
+
+TEST_F(FontLibraryTest, MetricsFollowTheSize) {
+    EXPECT_NEAR(fonts.Ascent(48), 2 * fonts.Ascent(24), 1.0f);
+    EXPECT_NEAR(fonts.Descent(48), 2 * fonts.Descent(24), 1.0f);
+    EXPECT_GE(fonts.LineHeight(24), fonts.Ascent(24) + fonts.Descent(24));
+    // A size between whole pixels scales the metrics of the nearest one.
+    EXPECT_NEAR(fonts.Advance('a', 20.4f, false, false), fonts.Advance('a', 20, false, false) * 1.02f, 1e-3f);
+}
+
+TEST_F(FontLibraryTest, GlyphsFillNewPagesWithoutOverlapping) {
+    struct Placed {
+        Sprite* page;
+        glm::vec4 uv;
+    };
+    std::vector<Placed> placed;
+    for (int size = 60; size < 200; size += 4)
+        for (char32_t c : std::u32string(U"Wg登")) {
+            auto g = fonts.GetGlyph(c, static_cast<float>(size), false, false);
+            ASSERT_TRUE(g);
+            EXPECT_GE(g->uv.x, 0);
+            EXPECT_LE(g->uv.z, 1);
+            placed.push_back({g->page, g->uv});
+        }
+    EXPECT_GE(fonts.Pages().size(), 2u);
+    for (size_t i = 0; i < placed.size(); ++i)
+        for (size_t j = i + 1; j < placed.size(); ++j) {
+            if (placed[i].page != placed[j].page) continue;
+            const glm::vec4 &a = placed[i].uv, &b = placed[j].uv;
+            bool apart = a.z <= b.x || b.z <= a.x || a.w <= b.y || b.w <= a.y;
+            EXPECT_TRUE(apart) << i << " and " << j;
+        }
+}

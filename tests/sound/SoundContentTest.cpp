@@ -1,0 +1,107 @@
+// The game's own sounds and the sound player's scene object, as authored under content/.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Paths.h"
+#include "engine/reflect/Assets.h"
+#include "engine/reflect/EngineTypes.h"
+#include "engine/reflect/Template.h"
+#include "model/Enums.h"
+#include "sound/SoundTypes.h"
+#include "tests/sound/SoundFixture.h"
+
+using namespace engine;
+using soundtest::Rate;
+
+namespace {
+
+class SoundContentTest : public soundtest::SoundTest {
+protected:
+    SoundContentTest() : SoundTest(true) {}
+    void SetUp() override {
+        SoundTest::SetUp();
+        RegisterEngineTypes();
+        RegisterSoundTypes();
+        Paths::SetContentDir(TILECARDS_CONTENT_DIR);
+        Assets::ClearCache();
+        std::string error;
+        auto tmpl = Assets::Load<Template>("sounds/SoundPlayer", &error);
+        ASSERT_NE(tmpl, nullptr) << error;
+        GameObject* object = Instantiate(*tmpl);
+        ASSERT_NE(object, nullptr) << (log->Lines().empty() ? "" : log->Lines().back().text);
+        player = object->GetComponent<SoundPlayer>();
+        ASSERT_NE(player, nullptr);
+    }
+    void TearDown() override {
+        Engine::Reset();
+        Assets::ClearCache();
+        SoundTest::TearDown();
+    }
+    static float Sample(const SoundClip& clip, size_t frame, int channel) {
+        return clip->Pcm().samples[frame * clip->Channels() + channel] / 32768.0f;
+    }
+};
+
+TEST_F(SoundContentTest, TheSoundPlayerObjectWakesWithEveryTableEntryChannelAndMixerState) {
+    EXPECT_EQ(log->Count(LogLevel::Error), 0u) << log->Texts(LogLevel::Error).front();
+    EXPECT_EQ(SoundPlayer::Instance(), player);
+    for (AudioChannel* channel : {player->sfxSource.Get(), player->musicSource.Get(), player->ambientSource.Get(),
+                                  player->extraAmbientSource.Get(), player->uiSource.Get()})
+        EXPECT_NE(channel, nullptr);
+    ASSERT_EQ(player->music.size(), 3u);
+    EXPECT_TRUE(player->music[1]->isResumable) << "the map music resumes where it stood";
+    for (const auto& music : player->music) {
+        EXPECT_EQ(music->type, ESoundType::Music);
+        EXPECT_TRUE(music->isLooping);
+        EXPECT_FALSE(music->IsMusicPlaylist());
+    }
+}
+
+TEST_F(SoundContentTest, EveryEffectIsShortAudibleAndUnclipped) {
+    for (int i = 0; i < kSfxTypeCount; ++i) {
+        auto type = static_cast<ESfxType>(i);
+        SCOPED_TRACE(EnumName(type));
+        std::string error;
+        auto sound = Assets::Load<SoundInfo>("sounds/sfx/" + EnumName(type), &error);
+        ASSERT_NE(sound, nullptr) << error;
+        ASSERT_EQ(sound->Clips().size(), 1u);
+        SoundClip clip = sound->FirstClip();
+        EXPECT_LT(clip->Length(), 3.0);
+        EXPECT_NE(sound->type, ESoundType::Music);
+        EXPECT_FALSE(sound->isLooping);
+        float peak = 0;
+        for (int16_t s : clip->Pcm().samples) peak = std::max(peak, std::fabs(s / 32768.0f));
+        EXPECT_GT(peak, 0.1f);
+        EXPECT_LT(peak, 0.95f);
+    }
+}
+
+TEST_F(SoundContentTest, EachMusicPieceLoopsWithoutAClick) {
+    for (const auto& music : player->music) {
+        SoundClip clip = music->FirstClip();
+        SCOPED_TRACE(clip->Name());
+        EXPECT_GT(clip->Length(), 20.0);
+        size_t n = clip->Frames();
+        for (int c = 0; c < clip->Channels(); ++c) {
+            // The step from the last sample to the first is no bigger than the steps around it.
+            float around = 0;
+            for (size_t i = 1; i < 480; ++i)
+                around = std::max({around, std::fabs(Sample(clip, i, c) - Sample(clip, i - 1, c)),
+                                   std::fabs(Sample(clip, n - i, c) - Sample(clip, n - i - 1, c))});
+            float seam = std::fabs(Sample(clip, 0, c) - Sample(clip, n - 1, c));
+            EXPECT_LE(seam, 1.5f * around) << "channel " << c;
+        }
+    }
+}
+
+TEST_F(SoundContentTest, TheMapMusicIsHeardWhenTheMapPlaysIt) {
+    SoundManager::Play(SoundPlayer::MusicEntry(1), 0, false);
+    RunFor(1.0);
+    EXPECT_TRUE(player->musicSource->IsPlaying());
+    size_t frames = loopback->Rendered().size() / 2;
+    EXPECT_GT(Rms(Span(loopback->Rendered(), 2, 0, frames - Rate / 2, frames)), 0.02);
+}
+
+}  // namespace

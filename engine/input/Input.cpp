@@ -25,6 +25,7 @@ struct State {
     bool down[kButtons] = {};
     bool up[kButtons] = {};
     glm::vec2 wheel{0.0f};
+    std::vector<InputEvent> keyboard;  // this frame's TextInput and KeyDown events
     bool mousePresent = false;
     bool touchSupported = false;
 
@@ -118,6 +119,10 @@ void Apply(const InputEvent& e) {
         case InputEvent::Type::TouchCancel:
             if (TouchSlot* slot = FindCurrent(e.finger)) slot->touch.phase = TouchPhase::Canceled;
             break;
+        case InputEvent::Type::TextInput:
+        case InputEvent::Type::KeyDown:
+            s.keyboard.push_back(e);
+            return;  // touches unchanged
     }
     Publish();
 }
@@ -126,6 +131,7 @@ void RollOver() {
     auto& s = S();
     for (int b = 0; b < kButtons; ++b) s.down[b] = s.up[b] = false;
     s.wheel = {0.0f, 0.0f};
+    s.keyboard.clear();
     std::erase_if(s.slots, [](const TouchSlot& slot) {
         return slot.touch.phase == TouchPhase::Ended || slot.touch.phase == TouchPhase::Canceled;
     });
@@ -168,6 +174,14 @@ bool Input::GetMouseButton(MouseButton b) { return S().held[Index(b)]; }
 bool Input::GetMouseButtonDown(MouseButton b) { return S().down[Index(b)]; }
 bool Input::GetMouseButtonUp(MouseButton b) { return S().up[Index(b)]; }
 glm::vec2 Input::MouseScrollDelta() { return S().wheel; }
+const std::vector<InputEvent>& Input::KeyboardEvents() { return S().keyboard; }
+
+bool Input::GetKeyDown(Key key) {
+    for (auto& e : S().keyboard)
+        if (e.type == InputEvent::Type::KeyDown && e.key == key) return true;
+    return false;
+}
+
 bool Input::MousePresent() { return S().mousePresent; }
 bool Input::TouchSupported() { return S().touchSupported; }
 void Input::SetTouchSupported(bool value) { S().touchSupported = value; }
@@ -266,6 +280,20 @@ void Input::CancelTouch(int64_t finger) {
     InputEvent e;
     e.type = InputEvent::Type::TouchCancel;
     e.finger = finger;
+    Feed(e);
+}
+
+void Input::TypeText(const std::string& text) {
+    InputEvent e;
+    e.type = InputEvent::Type::TextInput;
+    e.text = text;
+    Feed(e);
+}
+
+void Input::PressKey(Key key) {
+    InputEvent e;
+    e.type = InputEvent::Type::KeyDown;
+    e.key = key;
     Feed(e);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Pointer input: touches, the mouse and its wheel, as seen by the frame being run.
+// Pointer input (touches, the mouse and its wheel) and keyboard text, as seen by the frame being run.
 //
 // Coordinates are screen pixels with (0, 0) at the bottom-left corner and y pointing up (engine/core/Screen.h).
 //
@@ -21,8 +21,10 @@
 // touch devices > 0).
 //
 // Rolling over, at the start of each frame: "pressed/released this frame" and the wheel delta are cleared;
-// touches that ended or were cancelled are removed; the others become Stationary with a zero delta.
+// touches that ended or were cancelled are removed; the others become Stationary with a zero delta; this frame's
+// typed text and key presses are forgotten.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -32,6 +34,9 @@ namespace engine {
 enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// The keys that text editing reads; characters arrive as typed text instead.
+enum class Key { Backspace, Enter };
 
 struct Touch {
     // Small and stable while the finger is down: the lowest number no other current touch has.
@@ -52,12 +57,16 @@ struct InputEvent {
         TouchMove,    // finger, position
         TouchUp,      // finger, position
         TouchCancel,  // finger
+        TextInput,    // text: characters as the platform composed them (UTF-8)
+        KeyDown,      // key; sent again for each auto-repeat while the key is held
     };
     Type type = Type::MouseMove;
     glm::vec2 position{0.0f};
     MouseButton button = MouseButton::Left;
     int64_t finger = 0;  // the platform's own finger id; any value, unique among current touches
     glm::vec2 wheel{0.0f};
+    std::string text;
+    Key key = Key::Enter;
 };
 
 class Input {
@@ -78,6 +87,11 @@ public:
     static glm::vec2 MouseScrollDelta();
     // Whether any mouse event has arrived (until then the mouse position means nothing).
     static bool MousePresent();
+
+    // This frame's TextInput and KeyDown events, in the order they came.
+    static const std::vector<InputEvent>& KeyboardEvents();
+    // Whether `key` was pressed (or auto-repeated) during this frame.
+    static bool GetKeyDown(Key key);
 
     // Whether the device has a touch screen (set by the back end; false until then).
     static bool TouchSupported();
@@ -100,8 +114,11 @@ public:
     static void MoveTouch(int64_t finger, glm::vec2 position);
     static void EndTouch(int64_t finger);
     static void CancelTouch(int64_t finger);
+    static void TypeText(const std::string& text);
+    static void PressKey(Key key);
 
-    // Forgets every touch, button, position, queued event and the touch-support flag (tests, between cases).
+    // Forgets every touch, button, position, key event, queued event and the touch-support flag (tests, between
+    // cases).
     static void Reset();
 
     // Adds the module's input-phase hook (once; RegisterInputTypes and the first Feed call it). A hook added

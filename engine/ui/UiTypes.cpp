@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Slider.h"
 
@@ -102,6 +103,7 @@ void RegisterUiTypes() {
     EventTrigger::RegisterType();
     Button::RegisterType();
     Slider::RegisterType();
+    InputField::RegisterType();
     HorizontalLayoutGroup::RegisterType();
     GridLayoutGroup::RegisterType();
 }

@@ -4,8 +4,10 @@
 #
 #   startup_road.sh BINARY WORKDIR signed-in   a player already signed in at the store: the road runs to the
 #                                              game scene (screenshot: the game's background and title)
-#   startup_road.sh BINARY WORKDIR retry       no store login screen: the login fails, the start-up screen shows
-#                                              its login button (screenshot), and a click on it asks again
+#   startup_road.sh BINARY WORKDIR login-screen  nobody signed in: the store's login screen opens over the start-up
+#                                              screen; Cancel leaves the login button, whose click opens the
+#                                              screen again; a nickname typed and entered signs in, and the road
+#                                              runs to the game scene (a screenshot of each step)
 #
 # Screenshots and the program's log are left in WORKDIR.
 set -euo pipefail
@@ -102,7 +104,23 @@ start_app() {
   timeout 30 xdotool search --sync --name '^Tilecards$' >/dev/null || fail "no Tilecards window appeared"
 }
 
+# Waits until the game scene is drawn, after the entry point of the updatable code ran, and checks it.
+wait_for_game() {
+  local name=$1 s game=
+  wait_for_line "[HotUpdate] HotUpdateEntry.Start: updatable code is running."
+  for _ in $(seq 100); do
+    s=$(shot "$name")
+    if [ "$(pixel "$s" 1240 300)" = "$game_background" ]; then game=$s; break; fi
+    sleep 0.1
+  done
+  [ -n "$game" ] || fail "the game scene was not drawn (pixel 1240,300 of $name is $(pixel "$work/$name" 1240 300))"
+  expect_pixel "$game" 20 700 "$game_background" "the game's background"
+  expect_text_pixels "$game" 700x200+290+220 "$title" 4000 "the game's title"
+}
+
 start_background=31,58,77  # the start-up screen
+start_dimmed=10,18,24      # the same under the store's backdrop
+store_panel=38,48,58
 game_background=53,82,43   # the game scene
 title=244,239,230
 badge=46,158,79
@@ -112,16 +130,7 @@ case "$scenario" in
   signed-in)
     export TILECARDS_STORE_TEST_USER="E2E Player"
     start_app
-    wait_for_line "[HotUpdate] HotUpdateEntry.Start: updatable code is running."
-    game=
-    for _ in $(seq 100); do
-      s=$(shot 3-game.png)
-      if [ "$(pixel "$s" 1240 300)" = "$game_background" ]; then game=$s; break; fi
-      sleep 0.1
-    done
-    [ -n "$game" ] || fail "the game scene was not drawn (pixel 1240,300 is $(pixel "$work/3-game.png" 1240 300))"
-    expect_pixel "$game" 20 700 "$game_background" "the game's background"
-    expect_text_pixels "$game" 700x200+290+220 "$title" 4000 "the game's title"
+    wait_for_game 1-game.png
     events=$(grep -o 'AnalyticsManager: [a-z_]*' "$log" | cut -d' ' -f2 | paste -sd' ')
     [ "$events" = "main_menu_open channel_login_complete_success channel_login" ] ||
       fail "analytics events in the order: $events"
@@ -129,22 +138,40 @@ case "$scenario" in
     [ "$recorded" = "$events" ] || fail "the analytics SDK recorded: $recorded"
     grep -qF "[error]" "$log" && fail "the log holds an error"
     ;;
-  retry)
+  login-screen)
     start_app
+    wait_for_event channel_login 1
+    sleep 0.5  # a few frames with the store's screen drawn
+    screen=$(shot 1-store-login.png)
+    expect_pixel "$screen" 340 180 "$store_panel" "the store's login panel"
+    expect_pixel "$screen" 1240 300 "$start_dimmed" "the start-up screen under the store's backdrop"
+
+    xdotool mousemove --sync 640 480 click 1  # Cancel
     wait_for_event channel_login_complete_failed 1
-    sleep 0.5  # a few frames with the login button shown
-    start=$(shot 1-start.png)
+    sleep 0.5
+    start=$(shot 2-login-failed.png)
     expect_pixel "$start" 1240 300 "$start_background" "the start-up screen's background"
     expect_pixel "$start" 27 27 "$badge" "the age-rating badge"
-    expect_pixel "$start" 510 380 "$button" "the login button"
+    expect_pixel "$start" 510 380 "$button" "the login button shown again"
     expect_text_pixels "$start" 600x120+340+130 "$title" 4000 "the title"
     expect_text_pixels "$start" 400x50+440+465 "$title" 300 "the text \"登录中...\""
-    xdotool mousemove --sync 640 400 click 1
+
+    xdotool mousemove --sync 640 400 click 1  # the login button: the store's screen again
     wait_for_event channel_login 2
-    wait_for_event channel_login_complete_failed 2
-    [ "$(grep -cF "AnalyticsManager: main_menu_open" "$log")" -eq 1 ] || fail "main_menu_open was sent again"
-    after=$(shot 2-after-retry.png)
-    expect_pixel "$after" 510 380 "$button" "the login button stays"
+    sleep 0.5
+    xdotool type --delay 20 "E2E Player"
+    xdotool key Return
+    wait_for_line "QELT OnLoginSucceed user:"
+    wait_for_event channel_login_complete_success 1
+    signed=$(shot 3-signed-in.png)
+    behind=$(pixel "$signed" 340 180)
+    [ "$behind" = "$start_background" ] || [ "$behind" = "$game_background" ] ||
+      fail "after signing in, pixel 340,180 is $behind: neither the start-up screen nor the game scene"
+
+    wait_for_game 4-game.png
+    events=$(grep -o 'AnalyticsManager: [a-z_]*' "$log" | cut -d' ' -f2 | paste -sd' ')
+    [ "$events" = "main_menu_open channel_login channel_login_complete_failed channel_login channel_login_complete_success" ] ||
+      fail "analytics events in the order: $events"
     ;;
   *)
     fail "unknown scenario $scenario"

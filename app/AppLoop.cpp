@@ -10,6 +10,7 @@
 #include "engine/render/NullBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "sdk/store/StoreLoginScreen.h"
 
 namespace app {
 
@@ -39,6 +40,7 @@ int RunLoop(const LoopOptions& options) {
     int status = 0;
     std::string error;
     if (!options.headless && engine::Window::Open(engine::WindowOptions{}, error)) {
+        sdk::InstallStoreLoginScreen();  // someone can answer the store's login screen only with a window
         engine::RunOptions run;
         run.maxFrames = options.maxFrames;
         run.screenshotPath = options.screenshotPath;

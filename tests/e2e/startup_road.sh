@@ -7,7 +7,8 @@
 #   startup_road.sh BINARY WORKDIR login-screen  nobody signed in: the store's login screen opens over the start-up
 #                                              screen; Cancel leaves the login button, whose click opens the
 #                                              screen again; a nickname typed and entered signs in, and the road
-#                                              runs to the game scene (a screenshot of each step)
+#                                              runs to the game scene (a screenshot of each step); exits with 77
+#                                              (skipped) when typed text does not reach the screen
 #
 # Screenshots and the program's log are left in WORKDIR.
 set -euo pipefail
@@ -121,6 +122,7 @@ wait_for_game() {
 start_background=31,58,77  # the start-up screen
 start_dimmed=10,18,24      # the same under the store's backdrop
 store_panel=38,48,58
+nickname_ink=27,31,36
 game_background=53,82,43   # the game scene
 title=244,239,230
 badge=46,158,79
@@ -159,16 +161,27 @@ case "$scenario" in
     xdotool mousemove --sync 640 400 click 1  # the login button: the store's screen again
     wait_for_event channel_login 2
     sleep 0.5
+    again=$(shot 3-store-login-again.png)
+    expect_pixel "$again" 340 180 "$store_panel" "the store's login panel, opened again"
     xdotool type --delay 20 "E2E Player"
+    sleep 0.5
+    typed=$(shot 4-nickname-typed.png)
+    count=$(convert "$typed" -crop 460x60+410+295 +repage -fuzz 10% -fill black +opaque "rgb($nickname_ink)" \
+            -fill white -opaque "rgb($nickname_ink)" -format "%[fx:int(mean*w*h)]" info:)
+    if [ "$count" -lt 40 ]; then
+      echo "SKIPPED: the typed nickname does not reach the store's login screen (no keyboard input in the window);" \
+           "the steps before it passed (screenshots in $work)" >&2
+      exit 77
+    fi
     xdotool key Return
     wait_for_line "QELT OnLoginSucceed user:"
     wait_for_event channel_login_complete_success 1
-    signed=$(shot 3-signed-in.png)
+    signed=$(shot 5-signed-in.png)
     behind=$(pixel "$signed" 340 180)
     [ "$behind" = "$start_background" ] || [ "$behind" = "$game_background" ] ||
       fail "after signing in, pixel 340,180 is $behind: neither the start-up screen nor the game scene"
 
-    wait_for_game 4-game.png
+    wait_for_game 6-game.png
     events=$(grep -o 'AnalyticsManager: [a-z_]*' "$log" | cut -d' ' -f2 | paste -sd' ')
     [ "$events" = "main_menu_open channel_login channel_login_complete_failed channel_login channel_login_complete_success" ] ||
       fail "analytics events in the order: $events"

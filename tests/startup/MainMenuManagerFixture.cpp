@@ -157,7 +157,12 @@ void StartupRoad::WriteCatalogue(const CatalogueContent& content) {
 void StartupRoad::UseBuildContent() {
     engine::Settings::Override(HotUpdateKeys::KeySetting, std::nullopt);
     engine::Settings::Override(HotUpdateKeys::IvSetting, std::nullopt);
-    engine::Catalogue::Configure({TILECARDS_CONTENT_DIR, "", tempDir + "/cache/catalogue"});
+    WriteCatalogue({});
+    std::filesystem::copy(std::string(TILECARDS_CONTENT_DIR) + "/hybridclr", catalogueRoot + "/hybridclr",
+                          std::filesystem::copy_options::recursive);
+    auto index = nlohmann::json::parse(std::ifstream(catalogueRoot + "/catalogue.json"));
+    index["catalogues"] = {"hybridclr/catalogue.json"};
+    Write(catalogueRoot + "/catalogue.json", index.dump(2));
 }
 
 void StartupRoad::OpenStartScene() {

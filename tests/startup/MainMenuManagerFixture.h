@@ -72,7 +72,8 @@ protected:
     void SignedInAtStore(const std::string& nickname);
     // Writes the catalogue's content root and points the catalogue at it.
     void WriteCatalogue(const CatalogueContent& content);
-    // Uses the build's own content (its packed updatable code and scenes) as the catalogue's root.
+    // The catalogue with the updatable code as the build packed it (its key, manifest, supplements and payload)
+    // beside this fixture's persistent and "Game" scenes.
     void UseBuildContent();
     // Loads the start-up scene as build index 0; its components are created, none started yet.
     void OpenStartScene();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -187,16 +188,23 @@ BENCHMARK(BM_EngineSprites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineSpritesAndLabels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineSpritesAndChangingLabels)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per frame for the ratios printed at the end.
+// Keeps each benchmark's time per frame (the mean when repeated) for the ratios printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ms;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.error_message.empty())
-                ms[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            if (!r.error_message.empty()) continue;
+            bool mean = r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean";
+            if (mean || (r.run_type == Run::RT_Iteration && !means.count(r.run_name.function_name)))
+                ms[r.run_name.function_name] = r.GetAdjustedRealTime();
+            if (mean) means.insert(r.run_name.function_name);
+        }
     }
+
+private:
+    std::set<std::string> means;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "startup/DontDestory.h"
 #include "startup/DriverDll.h"
+#include "startup/MainMenuManager.h"
 #include "startup/PrivacyPolicyManager.h"
 
 void RegisterStartupTypes() {
@@ -11,4 +12,5 @@ void RegisterStartupTypes() {
     PrivacyPolicyManager::RegisterType();
     DontDestory::RegisterType();
     DriverDll::RegisterType();
+    MainMenuManager::RegisterType();
 }

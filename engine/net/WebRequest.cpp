@@ -60,6 +60,17 @@ struct WebClient {
         Engine::AddHook(FramePhase::Async, [] { Get().Poll(); });
     }
 
+    // At exit: transfers still in flight are dropped without completing.
+    ~WebClient() {
+        for (auto& [easy, request] : inFlight) {
+            curl_multi_remove_handle(multi, easy);
+            curl_easy_cleanup(easy);
+            request->easy = nullptr;
+        }
+        inFlight.clear();
+        if (multi) curl_multi_cleanup(multi);
+    }
+
     static size_t OnData(char* data, size_t size, size_t count, void* user) {
         auto* request = static_cast<WebRequest*>(user);
         size_t n = size * count;

@@ -94,6 +94,14 @@ FontLibrary::Choice FontLibrary::Choose(char32_t c, int size, bool bold, bool it
     return styled;  // draws the face's missing-glyph box
 }
 
+void FontLibrary::BeginFrame() {
+    if (pages.size() <= maxPages) return;
+    Log::Info("Fonts: " + std::to_string(pages.size()) + " glyph pages in use; starting them afresh");
+    glyphs.clear();
+    pages.clear();
+    shelfX = shelfY = shelfHeight = 0;
+}
+
 float FontLibrary::Advance(char32_t c, float size, bool bold, bool italic) {
     int px = PixelSize(size);
     uint64_t key = Key(c, px, bold, italic);

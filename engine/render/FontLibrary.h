@@ -44,6 +44,11 @@ public:
     std::optional<Glyph> GetGlyph(char32_t c, float size, bool bold, bool italic);
     const std::vector<std::shared_ptr<Sprite>>& Pages() const { return pages; }
 
+    // Called before each frame: when the glyphs fill more than maxPages pages (labels scaled through many
+    // sizes), every page is dropped and the glyphs still in use are drawn again on demand.
+    void BeginFrame();
+    size_t maxPages = 8;  // 4 MiB each
+
     static constexpr int kPageSize = 1024;
 
 private:

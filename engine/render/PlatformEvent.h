@@ -13,6 +13,7 @@ struct PlatformEvent {
         MouseDown,
         MouseUp,
         MouseWheel,
+        MouseLeave,     // the pointer left the window
         FingerDown,
         FingerMove,
         FingerUp,
@@ -21,6 +22,7 @@ struct PlatformEvent {
         WindowResized,  // `position` holds the new size
         FocusLost,
         FocusGained,
+        EnterBackground,  // the application goes to the background (mobile)
         Quit,           // the window was closed
     };
     Kind kind = Kind::MouseMove;
@@ -30,6 +32,7 @@ struct PlatformEvent {
     int button = 0;            // 0 left, 1 right, 2 middle, 3 and 4 the side buttons
     int clicks = 1;            // MouseDown: 2 for a double click
     bool fromTouch = false;    // mouse events that SDL made up from a touch
+    bool fromMouse = false;    // finger events that SDL made up from the mouse
     int64_t fingerId = 0;
     float pressure = 0.0f;     // fingers: 0 to 1
     std::string key;           // KeyDown, KeyUp: the key's name ("Escape", "Space", "A")

@@ -328,6 +328,7 @@ void Renderer::DrawFrame() {
     Impl& s = *impl;
     s.stats = {};
     s.screen = {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+    if (s.fonts) s.fonts->BeginFrame();
     Camera* camera = Camera::Main();
     s.backend->Clear(camera ? camera->backgroundColor : glm::vec4(0, 0, 0, 1));
 

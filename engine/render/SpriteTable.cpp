@@ -7,9 +7,14 @@
 namespace engine {
 
 namespace {
-std::shared_ptr<SpriteTable>& DefaultSlot() {
-    static std::shared_ptr<SpriteTable> table;
-    return table;
+struct DefaultState {
+    std::shared_ptr<SpriteTable> replaced;
+    std::weak_ptr<SpriteTable> loaded;  // the asset cache owns it
+    std::shared_ptr<SpriteTable> empty;  // after a failed load
+};
+DefaultState& DefaultTable() {
+    static DefaultState s;
+    return s;
 }
 }  // namespace
 
@@ -28,18 +33,26 @@ Sprite* SpriteTable::Find(const std::string& name) const {
 }
 
 std::shared_ptr<SpriteTable> SpriteTable::Default() {
-    auto& slot = DefaultSlot();
-    if (!slot) {
-        std::string error;
-        slot = Assets::Load<SpriteTable>(kDefaultAddress, &error);
-        if (!slot) {
-            Log::Error("Text: the default sprite table cannot be loaded, inline sprites show as written: " + error);
-            slot = std::make_shared<SpriteTable>();
-        }
+    DefaultState& s = DefaultTable();
+    if (s.replaced) return s.replaced;
+    if (auto table = s.loaded.lock()) return table;
+    if (s.empty) return s.empty;
+    std::string error;
+    auto table = Assets::Load<SpriteTable>(kDefaultAddress, &error);
+    if (table) {
+        s.loaded = table;
+        return table;
     }
-    return slot;
+    Log::Error("Text: the default sprite table cannot be loaded, inline sprites show as written: " + error);
+    s.empty = std::make_shared<SpriteTable>();
+    return s.empty;
 }
 
-void SpriteTable::SetDefault(std::shared_ptr<SpriteTable> table) { DefaultSlot() = std::move(table); }
+void SpriteTable::SetDefault(std::shared_ptr<SpriteTable> table) {
+    DefaultState& s = DefaultTable();
+    s.replaced = std::move(table);
+    s.loaded.reset();
+    s.empty.reset();
+}
 
 }  // namespace engine

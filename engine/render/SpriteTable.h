@@ -25,9 +25,10 @@ public:
     // The sprite of a name (exact case), or none.
     Sprite* Find(const std::string& name) const;
 
-    // The default table, loaded on first use; an empty table (and one logged error) when it cannot load.
+    // The default table, loaded on first use (and again after the asset cache was cleared); an empty table
+    // (and one logged error) when it cannot load.
     static std::shared_ptr<SpriteTable> Default();
-    // Replaces the default table (none: load it again on next use).
+    // Replaces the default table (none: load it again on next use, even after a failure).
     static void SetDefault(std::shared_ptr<SpriteTable> table);
     static void RegisterType();
 };

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <memory>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlBackend.h"
 
@@ -25,6 +27,7 @@ struct State {
     int vsync = -1;
     bool closed = false;
     std::map<int, Window::EventListener> listeners;
+    std::set<int64_t> fingersDown;
     int nextListener = 1;
 };
 
@@ -38,7 +41,7 @@ void UpdateScreenSize() {
     if (S().renderer && SDL_GetRendererOutputSize(S().renderer, &w, &h) == 0 && w > 0 && h > 0) Screen::SetSize(w, h);
 }
 
-glm::vec2 FromSdl(float x, float y) { return {x, static_cast<float>(Screen::Height()) - 1.0f - y}; }
+glm::vec2 FromSdl(float x, float y) { return Input::WindowToScreen({x, y}); }
 
 void Deliver(const PlatformEvent& e) {
     auto listeners = S().listeners;  // a listener may remove itself
@@ -88,7 +91,8 @@ bool Convert(const SDL_Event& ev, PlatformEvent& e) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
             e.kind = ev.type == SDL_FINGERDOWN ? K::FingerDown : ev.type == SDL_FINGERUP ? K::FingerUp : K::FingerMove;
-            e.position = FromSdl(ev.tfinger.x * w, ev.tfinger.y * h);
+            e.position = Input::NormalizedToScreen({ev.tfinger.x, ev.tfinger.y});
+            e.fromMouse = ev.tfinger.touchId == SDL_MOUSE_TOUCHID;
             e.delta = {ev.tfinger.dx * w, -ev.tfinger.dy * h};
             e.fingerId = static_cast<int64_t>(ev.tfinger.fingerId);
             e.pressure = ev.tfinger.pressure;
@@ -106,16 +110,74 @@ bool Convert(const SDL_Event& ev, PlatformEvent& e) {
                     e.kind = K::WindowResized;
                     e.position = {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
                     return true;
+                case SDL_WINDOWEVENT_LEAVE: e.kind = K::MouseLeave; return true;
                 case SDL_WINDOWEVENT_FOCUS_LOST: e.kind = K::FocusLost; return true;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: e.kind = K::FocusGained; return true;
                 default: return false;
             }
+        case SDL_APP_WILLENTERBACKGROUND:
+            e.kind = K::EnterBackground;
+            return true;
         case SDL_QUIT:
             e.kind = K::Quit;
             return true;
         default:
             return false;
     }
+}
+
+// Pointer events into Input. Mouse events made up from touches and touches made up from the mouse are
+// duplicates and are left out.
+void FeedInput(const PlatformEvent& e) {
+    using K = PlatformEvent::Kind;
+    InputEvent in;
+    in.position = e.position;
+    switch (e.kind) {
+        case K::MouseMove:
+        case K::MouseDown:
+        case K::MouseUp:
+            if (e.fromTouch) return;
+            if (e.kind != K::MouseMove) {
+                if (e.button > 2) return;
+                in.button = static_cast<MouseButton>(e.button);
+            }
+            in.type = e.kind == K::MouseMove   ? InputEvent::Type::MouseMove
+                      : e.kind == K::MouseDown ? InputEvent::Type::MouseDown
+                                               : InputEvent::Type::MouseUp;
+            break;
+        case K::MouseWheel:
+            if (e.fromTouch) return;
+            in.type = InputEvent::Type::MouseWheel;
+            in.wheel = e.delta;
+            break;
+        case K::MouseLeave:
+            in.type = InputEvent::Type::MouseMove;
+            in.position = {-1, -1};
+            break;
+        case K::FingerDown:
+        case K::FingerMove:
+        case K::FingerUp:
+            if (e.fromMouse) return;
+            in.finger = e.fingerId;
+            in.type = e.kind == K::FingerDown   ? InputEvent::Type::TouchDown
+                      : e.kind == K::FingerMove ? InputEvent::Type::TouchMove
+                                                : InputEvent::Type::TouchUp;
+            if (e.kind == K::FingerDown) S().fingersDown.insert(e.fingerId);
+            if (e.kind == K::FingerUp) S().fingersDown.erase(e.fingerId);
+            break;
+        case K::EnterBackground:
+            for (int64_t finger : S().fingersDown) {
+                InputEvent cancel;
+                cancel.type = InputEvent::Type::TouchCancel;
+                cancel.finger = finger;
+                Input::Feed(cancel);
+            }
+            S().fingersDown.clear();
+            return;
+        default:
+            return;
+    }
+    Input::Feed(in);
 }
 
 }  // namespace
@@ -158,7 +220,9 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     SDL_GetRendererInfo(s.renderer, &info);
     s.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     s.closed = false;
+    s.fingersDown.clear();
     UpdateScreenSize();
+    Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
     Renderer::Install(std::make_unique<SdlBackend>(s.renderer));
     Log::Info(std::string("Window: ") + std::to_string(Screen::Width()) + "x" + std::to_string(Screen::Height()) +
               " with the " + (info.name ? info.name : "?") + " renderer on the " + SDL_GetCurrentVideoDriver() +
@@ -202,6 +266,7 @@ bool Window::PumpEvents() {
         PlatformEvent e;
         if (!Convert(ev, e)) continue;
         if (e.kind == PlatformEvent::Kind::Quit) s.closed = true;
+        FeedInput(e);
         Deliver(e);
     }
     return !s.closed;

@@ -3,8 +3,9 @@
 // renderer otherwise, or when asked), installed as the engine's Renderer. With SDL_VIDEODRIVER=dummy the
 // window exists only in memory and everything is still drawn, so pixels and screenshots can be read.
 //
-// Platform events reach the listeners in arrival order, before the frame that follows them (RunLoop
-// calls PumpEvents, then Engine::Step). Input modules add one listener; nothing else here reads input.
+// Platform events are handled in arrival order, before the frame that follows them (RunLoop calls
+// PumpEvents, then Engine::Step): pointer events are fed to Input (engine/input/Input.h describes which),
+// then every event, keys and window changes included, goes to the listeners.
 #include <functional>
 #include <string>
 

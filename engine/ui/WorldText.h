@@ -8,6 +8,10 @@ namespace engine {
 
 class WorldText : public Text {
 public:
+    WorldText() {
+        fontSize = 0.5f;
+        raycastTarget = false;
+    }
     const char* TypeName() const override { return "WorldText"; }
 
     Space DrawSpace() const override { return Space::World; }

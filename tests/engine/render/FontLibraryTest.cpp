@@ -92,3 +92,19 @@ TEST_F(FontLibraryTest, GlyphsFillNewPagesWithoutOverlapping) {
             EXPECT_TRUE(apart) << i << " and " << j;
         }
 }
+
+TEST_F(FontLibraryTest, PagesBeyondTheLimitAreDroppedBeforeTheNextFrameAndGlyphsComeBack) {
+    fonts.maxPages = 1;
+    for (int size = 60; size < 300 && fonts.Pages().size() < 2; size += 2)
+        for (char32_t c : std::u32string(U"Wg登")) fonts.GetGlyph(c, static_cast<float>(size), false, false);
+    ASSERT_EQ(fonts.Pages().size(), 2u);
+    std::weak_ptr<Sprite> old = fonts.Pages()[0];
+    fonts.BeginFrame();
+    EXPECT_TRUE(fonts.Pages().empty());
+    EXPECT_TRUE(old.expired());
+    auto g = fonts.GetGlyph('W', 60, false, false);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->page, fonts.Pages()[0].get());
+    fonts.BeginFrame();  // within the limit: nothing changes
+    EXPECT_EQ(fonts.Pages().size(), 1u);
+}

@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# The start-up road of the real binary in a virtual display (Xvfb), driven with xdotool and checked on
+# screenshots taken with ImageMagick's import.
+#
+#   startup_road.sh BINARY WORKDIR signed-in   a player already signed in at the store: the road runs to the
+#                                              game scene (screenshot: the game's background and title)
+#   startup_road.sh BINARY WORKDIR login-screen  nobody signed in: the store's login screen opens over the start-up
+#                                              screen; Cancel leaves the login button, whose click opens the
+#                                              screen again; a nickname typed and entered signs in, and the road
+#                                              runs to the game scene (a screenshot of each step)
+#
+# Screenshots and the program's log are left in WORKDIR.
+set -euo pipefail
+
+binary=$1
+work=$2
+scenario=$3
+
+if [ -z "${TILECARDS_E2E_DISPLAY:-}" ]; then
+  export TILECARDS_E2E_DISPLAY=1
+  exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$@"
+fi
+
+rm -rf "$work"
+mkdir -p "$work"
+export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state XDG_CACHE_HOME=$work/cache
+export QELT_GAME_ID=24680 UMENG_CLIENT_ID_ANDROID=00112233445566778899aabb
+export TILECARDS_SOFTWARE_RENDERER=1
+unset TILECARDS_STORE_TEST_USER
+log=$work/tilecards.log
+app=
+
+fail() {
+  echo "FAILED: $*" >&2
+  echo "--- the program's log ($log):" >&2
+  tail -n 40 "$log" >&2 || true
+  exit 1
+}
+
+stop_app() {
+  if [ -n "$app" ] && kill -0 "$app" 2>/dev/null; then
+    kill "$app" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$app" 2>/dev/null || true
+  fi
+}
+trap stop_app EXIT
+
+# Waits until the log holds `count` lines containing the fixed text (default 1).
+wait_for_line() {
+  local text=$1 count=${2:-1}
+  for _ in $(seq 300); do
+    [ "$(grep -cF -- "$text" "$log" 2>/dev/null || true)" -ge "$count" ] && return 0
+    kill -0 "$app" 2>/dev/null || fail "the program ended while waiting for: $text"
+    sleep 0.1
+  done
+  fail "no line \"$text\" (x$count) in the log after 30 s"
+}
+
+# Waits until the analytics event NAME has been sent `count` times.
+wait_for_event() {
+  local name=$1 count=$2
+  for _ in $(seq 300); do
+    [ "$(grep -cx -- "\[warning\] AnalyticsManager: $name" "$log" 2>/dev/null || true)" -ge "$count" ] && return 0
+    kill -0 "$app" 2>/dev/null || fail "the program ended while waiting for the event $name"
+    sleep 0.1
+  done
+  fail "the event $name was not sent $count times within 30 s"
+}
+
+# The colour of one pixel of a screenshot, as r,g,b.
+pixel() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+# Fails unless the pixel is within 8 of the expected colour on every channel.
+expect_pixel() {
+  local shot=$1 x=$2 y=$3 want=$4 what=$5 got
+  got=$(pixel "$shot" "$x" "$y")
+  IFS=, read -r r g b <<<"$got"
+  IFS=, read -r wr wg wb <<<"$want"
+  for d in $((r - wr)) $((g - wg)) $((b - wb)); do
+    [ "${d#-}" -le 8 ] || fail "$what: pixel ($x,$y) of $(basename "$shot") is $got, expected $want"
+  done
+}
+
+# Fails unless the rectangle W x H at X,Y holds at least `min` pixels close to the colour (a drawn text).
+expect_text_pixels() {
+  local shot=$1 geometry=$2 colour=$3 min=$4 what=$5 count
+  count=$(convert "$shot" -crop "$geometry" +repage -fuzz 12% -fill black +opaque "rgb($colour)" \
+          -fill white -opaque "rgb($colour)" -format "%[fx:int(mean*w*h)]" info:)
+  [ "$count" -ge "$min" ] || fail "$what: only $count pixels of rgb($colour) in $geometry of $(basename "$shot")"
+}
+
+# Takes a screenshot of the window's area (the display's top-left corner: there is no window manager).
+shot() {
+  import -window root -crop 1280x720+0+0 +repage "$work/$1"
+  echo "$work/$1"
+}
+
+start_app() {
+  "$binary" >"$log" 2>&1 &
+  app=$!
+  timeout 30 xdotool search --sync --name '^Tilecards$' >/dev/null || fail "no Tilecards window appeared"
+}
+
+# Waits until the game scene is drawn, after the entry point of the updatable code ran, and checks it.
+wait_for_game() {
+  local name=$1 s game=
+  wait_for_line "[HotUpdate] HotUpdateEntry.Start: updatable code is running."
+  for _ in $(seq 100); do
+    s=$(shot "$name")
+    if [ "$(pixel "$s" 1240 300)" = "$game_background" ]; then game=$s; break; fi
+    sleep 0.1
+  done
+  [ -n "$game" ] || fail "the game scene was not drawn (pixel 1240,300 of $name is $(pixel "$work/$name" 1240 300))"
+  expect_pixel "$game" 20 700 "$game_background" "the game's background"
+  expect_text_pixels "$game" 700x200+290+220 "$title" 4000 "the game's title"
+}
+
+start_background=31,58,77  # the start-up screen
+start_dimmed=10,18,24      # the same under the store's backdrop
+store_panel=38,48,58
+game_background=53,82,43   # the game scene
+title=244,239,230
+badge=46,158,79
+button=242,193,78
+
+case "$scenario" in
+  signed-in)
+    export TILECARDS_STORE_TEST_USER="E2E Player"
+    start_app
+    wait_for_game 1-game.png
+    events=$(grep -o 'AnalyticsManager: [a-z_]*' "$log" | cut -d' ' -f2 | paste -sd' ')
+    [ "$events" = "main_menu_open channel_login_complete_success channel_login" ] ||
+      fail "analytics events in the order: $events"
+    recorded=$(grep -o '"event":"[a-z_]*"' "$XDG_STATE_HOME/tilecards/analytics/events.jsonl" | cut -d'"' -f4 | paste -sd' ')
+    [ "$recorded" = "$events" ] || fail "the analytics SDK recorded: $recorded"
+    grep -qF "[error]" "$log" && fail "the log holds an error"
+    ;;
+  login-screen)
+    start_app
+    wait_for_event channel_login 1
+    sleep 0.5  # a few frames with the store's screen drawn
+    screen=$(shot 1-store-login.png)
+    expect_pixel "$screen" 340 180 "$store_panel" "the store's login panel"
+    expect_pixel "$screen" 1240 300 "$start_dimmed" "the start-up screen under the store's backdrop"
+
+    xdotool mousemove --sync 640 480 click 1  # Cancel
+    wait_for_event channel_login_complete_failed 1
+    sleep 0.5
+    start=$(shot 2-login-failed.png)
+    expect_pixel "$start" 1240 300 "$start_background" "the start-up screen's background"
+    expect_pixel "$start" 27 27 "$badge" "the age-rating badge"
+    expect_pixel "$start" 510 380 "$button" "the login button shown again"
+    expect_text_pixels "$start" 600x120+340+130 "$title" 4000 "the title"
+    expect_text_pixels "$start" 400x50+440+465 "$title" 300 "the text \"登录中...\""
+
+    xdotool mousemove --sync 640 400 click 1  # the login button: the store's screen again
+    wait_for_event channel_login 2
+    sleep 0.5
+    xdotool type --delay 20 "E2E Player"
+    xdotool key Return
+    wait_for_line "QELT OnLoginSucceed user:"
+    wait_for_event channel_login_complete_success 1
+    signed=$(shot 3-signed-in.png)
+    behind=$(pixel "$signed" 340 180)
+    [ "$behind" = "$start_background" ] || [ "$behind" = "$game_background" ] ||
+      fail "after signing in, pixel 340,180 is $behind: neither the start-up screen nor the game scene"
+
+    wait_for_game 4-game.png
+    events=$(grep -o 'AnalyticsManager: [a-z_]*' "$log" | cut -d' ' -f2 | paste -sd' ')
+    [ "$events" = "main_menu_open channel_login channel_login_complete_failed channel_login channel_login_complete_success" ] ||
+      fail "analytics events in the order: $events"
+    ;;
+  *)
+    fail "unknown scenario $scenario"
+    ;;
+esac
+echo "passed: $scenario (screenshots in $work)"

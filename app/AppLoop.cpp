@@ -10,6 +10,7 @@
 #include "engine/render/NullBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "sdk/store/StoreLoginScreen.h"
 
 namespace app {
 
@@ -39,6 +40,8 @@ int RunLoop(const LoopOptions& options) {
     int status = 0;
     std::string error;
     if (!options.headless && engine::Window::Open(engine::WindowOptions{}, error)) {
+        // The store's login screen needs a window to be drawn in; headless, a login with nobody signed in fails.
+        sdk::InstallStoreLoginScreen();
         engine::RunOptions run;
         run.maxFrames = options.maxFrames;
         run.screenshotPath = options.screenshotPath;

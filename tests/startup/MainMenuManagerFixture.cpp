@@ -1,5 +1,7 @@
 #include "tests/startup/MainMenuManagerFixture.h"
 
+#include "game/GameTypes.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -155,6 +157,8 @@ void StartupRoad::WriteCatalogue(const CatalogueContent& content) {
 }
 
 void StartupRoad::UseBuildContent() {
+    // The build's game scene holds the card game's components: the road hands over to it as the program does.
+    RegisterGameTypes();
     engine::Settings::Override(HotUpdateKeys::KeySetting, std::nullopt);
     engine::Settings::Override(HotUpdateKeys::IvSetting, std::nullopt);
     engine::Catalogue::Configure({TILECARDS_CONTENT_DIR, "", tempDir + "/cache/catalogue"});

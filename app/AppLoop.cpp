@@ -40,7 +40,8 @@ int RunLoop(const LoopOptions& options) {
     int status = 0;
     std::string error;
     if (!options.headless && engine::Window::Open(engine::WindowOptions{}, error)) {
-        sdk::InstallStoreLoginScreen();  // someone can answer the store's login screen only with a window
+        // The store's login screen needs a window to be drawn in; headless, a login with nobody signed in fails.
+        sdk::InstallStoreLoginScreen();
         engine::RunOptions run;
         run.maxFrames = options.maxFrames;
         run.screenshotPath = options.screenshotPath;

@@ -16,6 +16,9 @@
 //   finger down/motion/up   TouchDown / TouchMove / TouchUp, position NormalizedToScreen(x, y), finger = its id
 //   the pointer leaving the window: MouseMove to (-1, -1), so nothing stays hovered
 //   the app going to the background: TouchCancel for every finger that is down
+//   text input              TextInput with the event's UTF-8 text (text input on, SDL_StartTextInput)
+//   key down Backspace      KeyDown Backspace, auto-repeats included
+//   key down Return or Keypad Enter: KeyDown Enter, auto-repeats left out
 // Mouse events that SDL makes up from touches (which == SDL_TOUCH_MOUSEID) and touches it makes up from the
 // mouse (touchId == SDL_MOUSE_TOUCHID) are duplicates and are not fed. At start-up: SetTouchSupported(number of
 // touch devices > 0).

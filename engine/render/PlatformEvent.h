@@ -19,6 +19,7 @@ struct PlatformEvent {
         FingerUp,
         KeyDown,
         KeyUp,
+        TextInput,      // `text` holds what was typed (UTF-8)
         WindowResized,  // `position` holds the new size
         FocusLost,
         FocusGained,
@@ -37,6 +38,7 @@ struct PlatformEvent {
     float pressure = 0.0f;     // fingers: 0 to 1
     std::string key;           // KeyDown, KeyUp: the key's name ("Escape", "Space", "A")
     bool repeat = false;       // KeyDown held down
+    std::string text;          // TextInput
 };
 
 }  // namespace engine

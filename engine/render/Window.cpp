@@ -103,6 +103,10 @@ bool Convert(const SDL_Event& ev, PlatformEvent& e) {
             e.key = SDL_GetKeyName(ev.key.keysym.sym);
             e.repeat = ev.key.repeat != 0;
             return true;
+        case SDL_TEXTINPUT:
+            e.kind = K::TextInput;
+            e.text = ev.text.text;
+            return true;
         case SDL_WINDOWEVENT:
             switch (ev.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -165,6 +169,21 @@ void FeedInput(const PlatformEvent& e) {
             if (e.kind == K::FingerDown) S().fingersDown.insert(e.fingerId);
             if (e.kind == K::FingerUp) S().fingersDown.erase(e.fingerId);
             break;
+        case K::TextInput:
+            in.type = InputEvent::Type::TextInput;
+            in.text = e.text;
+            break;
+        case K::KeyDown:
+            // Only the keys text fields use; a held Return does not submit again, a held Backspace repeats.
+            if (e.key == "Backspace") {
+                in.key = Key::Backspace;
+            } else if ((e.key == "Return" || e.key == "Keypad Enter") && !e.repeat) {
+                in.key = Key::Enter;
+            } else {
+                return;
+            }
+            in.type = InputEvent::Type::KeyDown;
+            break;
         case K::EnterBackground:
             for (int64_t finger : S().fingersDown) {
                 InputEvent cancel;
@@ -223,6 +242,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     s.fingersDown.clear();
     UpdateScreenSize();
     Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
+    SDL_StartTextInput();
     Renderer::Install(std::make_unique<SdlBackend>(s.renderer));
     Log::Info(std::string("Window: ") + std::to_string(Screen::Width()) + "x" + std::to_string(Screen::Height()) +
               " with the " + (info.name ? info.name : "?") + " renderer on the " + SDL_GetCurrentVideoDriver() +

@@ -15,9 +15,11 @@ void StoreLoginScreen::Open(const std::string& signedInNick, std::function<void(
     auto tmpl = engine::Assets::Load<engine::Template>(address, &error);
     engine::GameObject* built = tmpl ? engine::Instantiate(*tmpl) : nullptr;
     StoreLoginView* view = built ? built->GetComponent<StoreLoginView>() : nullptr;
-    if (!view) {
+    if (!view || !view->nicknameField) {
         engine::Log::Error("Store SDK: the login screen \"" + address + "\" cannot be shown: " +
-                           (!tmpl ? error : built ? "its root has no StoreLoginView" : "its template cannot be built"));
+                           (!tmpl    ? error
+                            : built ? "its root has no StoreLoginView with a nickname field"
+                                    : "its template cannot be built"));
         if (built) engine::Destroy(built);
         choose({QeltLoginChoice::Kind::Cancel, {}});
         return;

@@ -30,8 +30,10 @@ void StoreLoginView::Show(const std::string& signedInNick, std::function<void(co
     choose = std::move(chooser);
     requested.reset();
     if (auto* group = GetComponent<engine::CanvasGroup>()) group->interactable = true;
-    if (engine::Text* account = accountText.Get())
+    if (engine::Text* account = accountText.Get()) {
+        account->richText = false;  // a nickname is shown as written
         account->text = signedInNick.empty() ? "Not signed in" : "Signed in as " + signedInNick;
+    }
     if (engine::Text* message = messageText.Get()) message->text.clear();
     if (engine::InputField* field = nicknameField.Get()) {
         field->SetText("");

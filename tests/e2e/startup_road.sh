@@ -7,8 +7,7 @@
 #   startup_road.sh BINARY WORKDIR login-screen  nobody signed in: the store's login screen opens over the start-up
 #                                              screen; Cancel leaves the login button, whose click opens the
 #                                              screen again; a nickname typed and entered signs in, and the road
-#                                              runs to the game scene (a screenshot of each step); exits with 77
-#                                              (skipped) when typed text does not reach the screen
+#                                              runs to the game scene (a screenshot of each step)
 #
 # Screenshots and the program's log are left in WORKDIR.
 set -euo pipefail
@@ -168,11 +167,7 @@ case "$scenario" in
     typed=$(shot 4-nickname-typed.png)
     count=$(convert "$typed" -crop 460x60+410+295 +repage -fuzz 10% -fill black +opaque "rgb($nickname_ink)" \
             -fill white -opaque "rgb($nickname_ink)" -format "%[fx:int(mean*w*h)]" info:)
-    if [ "$count" -lt 40 ]; then
-      echo "SKIPPED: the typed nickname does not reach the store's login screen (no keyboard input in the window);" \
-           "the steps before it passed (screenshots in $work)" >&2
-      exit 77
-    fi
+    [ "$count" -ge 40 ] || fail "the typed nickname does not show in the store's nickname field"
     xdotool key Return
     wait_for_line "QELT OnLoginSucceed user:"
     wait_for_event channel_login_complete_success 1

@@ -203,17 +203,20 @@ void Perform(SceneLoadOperation& op) {
         op.Complete();
         return;
     }
-    if (op.mode == LoadSceneMode::Single) {
-        while (!s.scenes.empty()) SceneManager::UnloadScene(s.scenes.back().get());
-        s.active = nullptr;
-    }
     Scene& scene = SceneManager::CreateScene(op.sceneName, op.buildIndex);
     scene.documentPath = op.documentPath;
-    if (op.mode == LoadSceneMode::Single) s.active = &scene;
     std::string path = op.documentPath;
     if (!path.empty() && path[0] != '/') path = Paths::ContentDir() + "/" + path;
     std::string error;
-    if (!s.builder(scene, path, error)) {
+    auto replaceOpenScenes = [&] {
+        if (op.mode != LoadSceneMode::Single) return;
+        std::vector<Scene*> old;
+        for (auto& open : s.scenes)
+            if (open.get() != &scene) old.push_back(open.get());
+        for (Scene* o : old) SceneManager::UnloadScene(o);
+        s.active = &scene;
+    };
+    if (!s.builder(scene, path, error, replaceOpenScenes)) {
         op.error = "Scene '" + op.sceneName + "' failed to load: " + error;
         Log::Error(*op.error);
         SceneManager::UnloadScene(&scene);

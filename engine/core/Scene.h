@@ -38,10 +38,13 @@ struct BuildScene {
     std::string documentPath;  // absolute, or relative to the content folder
 };
 
-// Builds the objects of a scene document into `scene` (two phases: build and resolve, then creation callbacks
-// in document order). On failure it leaves nothing in the scene and returns false with a message naming the
-// document and the field. Installed by the document layer.
-using SceneBuilder = std::function<bool(Scene& scene, const std::string& documentPath, std::string& error)>;
+// Builds the objects of a scene document into `scene` in two phases: every object is built and every
+// reference resolved; then `beforeCreation` runs (a load in place of the open scenes unloads them there) and
+// the creation callbacks run in document order. On failure nothing is left in the scene, `beforeCreation`
+// never runs, and it returns false with a message naming the document and the field. Installed by the
+// document layer.
+using SceneBuilder = std::function<bool(Scene& scene, const std::string& documentPath, std::string& error,
+                                        const std::function<void()>& beforeCreation)>;
 
 class SceneManager {
 public:
@@ -51,8 +54,9 @@ public:
     static const std::vector<BuildScene>& BuildScenes() { return buildScenes; }
     static void SetSceneBuilder(SceneBuilder builder);
 
-    // Loads at the end of the current frame (at once when no frame is running). A Single load first destroys
-    // every object of the open scenes except those kept across loads. Unknown names are logged errors.
+    // Loads at the end of the current frame (at once when no frame is running). A Single load destroys every
+    // object of the open scenes except those kept across loads, once the new scene has been built: a scene
+    // that fails to build leaves the open scenes as they were. Unknown names are logged errors.
     static void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     static void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     // Loads over the coming frames: progress rises to 0.9 while the document is read and built, and the

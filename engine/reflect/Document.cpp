@@ -359,7 +359,8 @@ void Codec<Event>::Read(const Json& j, Event& v, ReadContext& ctx) {
 
 namespace {
 
-bool BuildScene(Scene& scene, const std::string& path, std::string& error) {
+bool BuildScene(Scene& scene, const std::string& path, std::string& error,
+                const std::function<void()>& beforeCreation) {
     std::string text;
     if (!ReadFile(path, text)) {
         error = "cannot read " + path;
@@ -387,6 +388,7 @@ bool BuildScene(Scene& scene, const std::string& path, std::string& error) {
         reader.DiscardBuilt();
         return false;
     }
+    if (beforeCreation) beforeCreation();
     reader.FinishCreation();
     return true;
 }

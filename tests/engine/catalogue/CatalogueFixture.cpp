@@ -6,7 +6,8 @@
 
 namespace tilecards_test {
 
-bool BuildTinyScene(engine::Scene& scene, const std::string& path, std::string& error) {
+bool BuildTinyScene(engine::Scene& scene, const std::string& path, std::string& error,
+                    const std::function<void()>& beforeCreation) {
     std::string text;
     if (!engine::ReadFile(path, text)) {
         error = "cannot read " + path;
@@ -26,6 +27,7 @@ bool BuildTinyScene(engine::Scene& scene, const std::string& path, std::string& 
     for (const auto& name : doc.value("roots", nlohmann::json::array()))
         engine::GameObject::Create(name.get<std::string>());
     engine::SceneManager::SetActiveScene(active);
+    if (beforeCreation) beforeCreation();
     return true;
 }
 

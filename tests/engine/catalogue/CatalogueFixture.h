@@ -15,7 +15,8 @@
 
 namespace tilecards_test {
 
-bool BuildTinyScene(engine::Scene& scene, const std::string& path, std::string& error);
+bool BuildTinyScene(engine::Scene& scene, const std::string& path, std::string& error,
+                    const std::function<void()>& beforeCreation);
 
 class CatalogueTest : public testsupport::EngineTest {
 protected:

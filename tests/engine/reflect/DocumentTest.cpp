@@ -211,6 +211,12 @@ TEST_F(Documents, ScenesLoadInPlaceOrBesideAndKeptObjectsSurvive) {
     EXPECT_EQ(SceneManager::SceneCount(), 2);
     EXPECT_TRUE(one);
 
+    Write("scenes/broken.json", R"({"objects":[{"name":"B","components":[{"type":"Nope"}]}]})");
+    SceneManager::SetBuildScenes({{"One", "scenes/one.json"}, {"Two", "scenes/two.json"}, {"Broken", "scenes/broken.json"}});
+    SceneManager::LoadScene("Broken");
+    EXPECT_TRUE(one) << "a scene that fails to build leaves the open scenes as they were";
+    EXPECT_EQ(SceneManager::SceneCount(), 2);
+
     SceneManager::LoadScene("Two");  // in place of the open scenes
     EXPECT_FALSE(one);
     EXPECT_TRUE(keep);

@@ -1,6 +1,8 @@
 #include "engine/net/WebRequest.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/support/Loopback.h"
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -50,17 +52,7 @@ public:
     }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
-    static std::string ClosedUrl() {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        ::close(fd);
-        return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
-    }
+    static std::string ClosedUrl() { return testsupport::ClosedLoopbackAddress() + "/"; }
 
 private:
     httplib::Server server;

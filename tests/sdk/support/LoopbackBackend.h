@@ -2,13 +2,12 @@
 // The backend service behind HTTP on a loopback port, served by cpp-httplib on its own thread, for tests
 // that run the backend cases over the network. Header-only: the services tests include it too.
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
+
+#include "tests/support/Loopback.h"
 #include <thread>
 
 #include "sdk/backend/BackendService.h"
@@ -45,17 +44,7 @@ public:
     const std::shared_ptr<sdk::BackendService>& Service() const { return service; }
 
     // An address on which nothing listens: a port that was free a moment ago.
-    static std::string ClosedAddress() {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        ::close(fd);
-        return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
-    }
+    static std::string ClosedAddress() { return testsupport::ClosedLoopbackAddress(); }
 
 private:
     static void Reply(httplib::Response& res, const sdk::ServiceAnswer& answer, const char* type) {

@@ -24,7 +24,7 @@ public:
     // "No card found", when no face matches.
     CardInfoPtr GetSecondaryCard(const CardInfo& value1) const;
 
-    // The sprites by enumeration position; an empty sprite, with an error, for a position the table lacks.
+    // The sprites by enumeration position; none, with an error, for a position the table lacks.
     SpriteRef GetResourceSprite(EResourceType costType) const;
     SpriteRef GetTerrainSprite(ETerrainType terrain) const;
     SpriteRef GetCardBackgroundSprite(ETerrainType terrain, ECardRarity rarity) const;
@@ -37,7 +37,8 @@ public:
     // Pairs of two unrelated random faces; stops when fewer than two faces are left.
     std::vector<CardPair> GetRandomCards(int32_t numberOfCards) const;
 
-    // Authored on the scene object: one sprite for every value of the enumeration.
+    // Authored on the scene object: one sprite for every value of the enumeration (sprite addresses in the
+    // document; a sprite that cannot be loaded fails the document).
     EnumTable<SpriteRef, kResourceTypeCount> resourceIcons;
     EnumTable<SpriteRef, kTerrainTypeCount> terrainIcons;
     EnumTable<SpriteRef, kTerrainTypeCount> commonBackgrounds;

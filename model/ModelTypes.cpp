@@ -4,20 +4,20 @@
 
 #include "engine/reflect/Registry.h"
 #include "model/BattleInfo.h"
-#include "model/CaptionLabel.h"
 #include "model/CardInfo.h"
 #include "model/CardReward.h"
 #include "model/DataManager.h"
 #include "model/EnumTable.h"
 #include "model/GameBoard.h"
 #include "model/GameInfo.h"
+#include "model/SpriteRef.h"
 #include "model/TileDisplay.h"
 #include "model/TileInputController.h"
 
 namespace engine::reflect {
 
 namespace {
-bool IsEmptyEntry(const std::string& v) { return v.empty(); }
+bool IsEmptyEntry(const SpriteRef& v) { return !v; }
 bool IsEmptyEntry(const TemplateRef& v) { return !v; }
 }  // namespace
 
@@ -173,7 +173,6 @@ void RegisterComponents() {
         .Field("cooldownPrefab", &TileDisplay::cooldownPrefab);
 
     reflect::Component<TileInputController>("TileInputController");
-    reflect::Component<CaptionLabel>("CaptionLabel").Field("text", &CaptionLabel::text);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
-// A sprite named by its catalogue address; empty for none.
-#include <string>
+// A sprite asset, loaded by its address ("sprites/icons/food"); none for no sprite.
+#include <memory>
 
-using SpriteRef = std::string;
+#include "engine/render/Sprite.h"
+
+using SpriteRef = std::shared_ptr<engine::Sprite>;

@@ -5,12 +5,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "model/BoardTooltip.h"
-#include "model/CaptionLabel.h"
 #include "model/CardDragState.h"
 #include "model/CardInfo.h"
 #include "model/CardView.h"
 #include "model/EnglishLocalization.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Text.h"
 
 engine::Ref<TileDisplay> TileDisplay::activeTile;
 
@@ -33,10 +33,10 @@ bool TileDisplay::Fits(const CardInfo& face) const {
 
 void TileDisplay::Init(glm::ivec2 value) { location = value; }
 
-CaptionLabel* TileDisplay::CooldownText() const { return cooldownText.Get(); }
+engine::Text* TileDisplay::CooldownText() const { return cooldownText.Get(); }
 
 bool TileDisplay::IsCaptionShown() const {
-    CaptionLabel* label = cooldownText.Get();
+    engine::Text* label = cooldownText.Get();
     return label && label->GetGameObject().ActiveSelf();
 }
 
@@ -47,7 +47,7 @@ void TileDisplay::MakeCaption() {
         engine::Log::Error(engine::Format("TileDisplay {0}: the caption template could not be made", GetName()));
         return;
     }
-    CaptionLabel* label = copy->GetComponentInChildren<CaptionLabel>(true);
+    engine::Text* label = copy->GetComponentInChildren<engine::Text>(true);
     if (!label) {
         engine::Log::Error(engine::Format("TileDisplay {0}: the caption template has no text label", GetName()));
         return;
@@ -60,7 +60,7 @@ void TileDisplay::MakeCaption() {
 }
 
 void TileDisplay::ShowCaption(bool shown) {
-    if (CaptionLabel* label = cooldownText.Get()) label->GetGameObject().SetActive(shown);
+    if (engine::Text* label = cooldownText.Get()) label->GetGameObject().SetActive(shown);
 }
 
 void TileDisplay::ToggleHighlight(bool isOn, const std::optional<std::string>& text) {
@@ -72,8 +72,8 @@ void TileDisplay::ToggleHighlight(bool isOn, const std::optional<std::string>& t
     if (text) {
         if (isOn) {
             MakeCaption();
-            if (CaptionLabel* label = cooldownText.Get()) {
-                label->SetText(*text);
+            if (engine::Text* label = cooldownText.Get()) {
+                label->text = *text;
                 ShowCaption(true);
             }
         }
@@ -93,7 +93,7 @@ void TileDisplay::LockTile(int32_t turnNumber) {
     isLocked = true;
     MakeCaption();
     ShowCaption(true);
-    if (CaptionLabel* label = cooldownText.Get()) label->SetText(CounterText(lockDuration));
+    if (engine::Text* label = cooldownText.Get()) label->text = CounterText(lockDuration);
 }
 
 void TileDisplay::OnNewTurn() {
@@ -102,8 +102,8 @@ void TileDisplay::OnNewTurn() {
     if (lockDuration == 0) {
         isLocked = false;
         ShowCaption(false);
-    } else if (CaptionLabel* label = cooldownText.Get()) {
-        label->SetText(CounterText(lockDuration));
+    } else if (engine::Text* label = cooldownText.Get()) {
+        label->text = CounterText(lockDuration);
     }
 }
 

@@ -13,8 +13,11 @@
 #include "engine/reflect/Template.h"
 #include "model/Enums.h"
 
-class CaptionLabel;
 class CardInfo;
+
+namespace engine {
+class Text;
+}
 
 class TileDisplay : public engine::Component {
 public:
@@ -45,8 +48,9 @@ public:
     // The tile under the pointer, or none.
     static TileDisplay* ActiveTile() { return activeTile.Get(); }
 
-    // The caption's label, or none before the first caption (tests and the interface read it).
-    CaptionLabel* CooldownText() const;
+    // The caption's label (the first text label of the caption template's copy), or none before the first
+    // caption (tests and the interface read it).
+    engine::Text* CooldownText() const;
     bool IsCaptionShown() const;
     static float TargetHeight(bool raised, bool dragging) { return (raised ? 1.0f : 0.0f) + (dragging ? 1.0f : 0.0f); }
 
@@ -58,7 +62,7 @@ private:
     void MakeCaption();
     void ShowCaption(bool shown);
 
-    engine::Ref<CaptionLabel> cooldownText;
+    engine::Ref<engine::Text> cooldownText;
     bool isHighlighting = false;
     bool isDragHighlighting = false;
     bool isLocked = false;

@@ -8,9 +8,9 @@
 #include "engine/core/Random.h"
 #include "engine/reflect/Assets.h"
 #include "engine/reflect/Template.h"
+#include "engine/ui/Text.h"
 #include "model/BattleInfo.h"
 #include "model/BoardLayout.h"
-#include "model/CaptionLabel.h"
 #include "model/EnglishLocalization.h"
 #include "model/GameInfo.h"
 #include "tests/model/support/ModelScene.h"
@@ -51,7 +51,7 @@ TEST_F(ContentTest, CatalogueHoldsEveryFaceOnceWithItsReverse) {
             EXPECT_NE(face->transformIntoTerrain, face->terrain);
         actions.insert(face->specialAction);
         terrains.insert(face->terrain);
-        EXPECT_FALSE(face->characterSprite.empty());
+        EXPECT_TRUE(face->characterSprite);
     }
     EXPECT_EQ(actions.size(), 5u) << "every special action is used";
     EXPECT_EQ(terrains.size(), 7u) << "every terrain has its cards";
@@ -113,7 +113,7 @@ TEST_F(ContentTest, EveryTerrainHasATileTemplateOfThatTerrainWithACaption) {
         EXPECT_EQ(display->TerrainType(), static_cast<ETerrainType>(t));
         display->LockTile(1);
         ASSERT_TRUE(display->CooldownText());
-        EXPECT_EQ(display->CooldownText()->GetText(), "<sprite name=time>1");
+        EXPECT_EQ(display->CooldownText()->text, "<sprite name=time>1");
     }
     EXPECT_TRUE(log->Lines().empty());
 }
@@ -125,6 +125,9 @@ protected:
         dir = tempDir + "/content";
         engine::Paths::SetContentDir(dir);
         Write("t/Meadow", R"({"root": {"components": [{"type": "TileDisplay"}]}})");
+        Write("c/Face", R"({"type": "CardInfo", "id": "FACE", "characterSprite": "s/gone"})");
+        std::filesystem::create_directories(dir + "/s");
+        std::filesystem::copy_file(std::string(TILECARDS_CONTENT_DIR) + "/sprites/icons/food.png", dir + "/s/icon.png");
     }
     void Write(const std::string& address, const std::string& text) {
         std::filesystem::path path = dir + "/" + address + ".json";
@@ -147,14 +150,20 @@ TEST_F(BadContentTest, OutOfRangeDataIsALoadErrorNamingTheDocument) {
         {"unknown terrain", R"({"type": "BattleInfo", "amountOfTerrains": [{"value1": "Swamp", "value2": 2}]})",
          false, {"bad.json", "amountOfTerrains", "Swamp"}},
         {"resource icons missing one",
-         R"({"root": {"components": [{"type": "DataManager", "resourceIcons": ["a", "b", "c", "d"]}]}})", true,
+         R"({"root": {"components": [{"type": "DataManager",
+            "resourceIcons": ["s/icon", "s/icon", "s/icon", "s/icon"]}]}})", true,
          {"bad.json", "resourceIcons", "needs an entry"}},
         {"terrain without a tile template",
          R"({"root": {"components": [{"type": "GameBoard", "tilePrefabs":
             ["t/Meadow", "t/Meadow", "t/Meadow", "t/Meadow", "t/Meadow", "t/Meadow"]}]}})",
          true, {"bad.json", "tilePrefabs", "needs an entry"}},
         {"empty sprite", R"({"root": {"components": [{"type": "DataManager",
-            "resourceIcons": ["a", "b", "", "d", "e"]}]}})", true, {"bad.json", "resourceIcons[2]"}},
+            "resourceIcons": ["s/icon", "s/icon", "", "s/icon", "s/icon"]}]}})", true, {"bad.json", "resourceIcons[2]"}},
+        {"missing sprite file", R"({"root": {"components": [{"type": "DataManager",
+            "resourceIcons": ["s/icon", "s/missing", "s/icon", "s/icon", "s/icon"]}]}})", true,
+         {"bad.json", "resourceIcons[1]", "s/missing.png"}},
+        {"card face with a missing picture", R"({"root": {"components": [{"type": "DataManager",
+            "cardsInfo": ["c/Face"]}]}})", true, {"bad.json", "cardsInfo[0]", "Face.json", "characterSprite", "s/gone.png"}},
         {"negative hand", R"({"type": "GameInfo", "numberOfCardsInHand": -2})", false,
          {"bad.json", "numberOfCardsInHand"}},
     };

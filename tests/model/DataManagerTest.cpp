@@ -84,12 +84,16 @@ TEST_F(DataManagerTest, ASmallCatalogueGivesWhatItHas) {
 
 TEST_F(DataManagerTest, SpritesByPositionAndRareBackgroundsForEveryOtherRarity) {
     DataManager& catalogue = MakeCatalogue();
-    EXPECT_EQ(catalogue.GetResourceSprite(EResourceType::CrownPower), "sprites/icons/crownpower");
-    EXPECT_EQ(catalogue.GetTerrainSprite(ETerrainType::Lake), "sprites/icons/lake");
-    EXPECT_EQ(catalogue.GetCardBackgroundSprite(ETerrainType::Town, ECardRarity::Common), "sprites/cards/common_town");
-    EXPECT_EQ(catalogue.GetCardBackgroundSprite(ETerrainType::Town, ECardRarity::Rare), "sprites/cards/rare_town");
-    EXPECT_EQ(catalogue.GetCardBackgroundSprite(ETerrainType::Town, ECardRarity::None), "sprites/cards/rare_town");
-    EXPECT_EQ(catalogue.GetTerrainSprite(static_cast<ETerrainType>(12)), "");
+    auto address = [](const SpriteRef& sprite) { return sprite ? sprite->name : std::string("<none>"); };
+    EXPECT_EQ(address(catalogue.GetResourceSprite(EResourceType::CrownPower)), "sprites/icons/crownpower");
+    EXPECT_EQ(address(catalogue.GetTerrainSprite(ETerrainType::Lake)), "sprites/icons/lake");
+    EXPECT_EQ(address(catalogue.GetCardBackgroundSprite(ETerrainType::Town, ECardRarity::Common)),
+              "sprites/cards/common_town");
+    EXPECT_EQ(address(catalogue.GetCardBackgroundSprite(ETerrainType::Town, ECardRarity::Rare)),
+              "sprites/cards/rare_town");
+    EXPECT_EQ(address(catalogue.GetCardBackgroundSprite(ETerrainType::Town, ECardRarity::None)),
+              "sprites/cards/rare_town");
+    EXPECT_EQ(catalogue.GetTerrainSprite(static_cast<ETerrainType>(12)), nullptr);
     EXPECT_EQ(log->Count(engine::LogLevel::Error, "terrainIcons"), 1u);
 }
 

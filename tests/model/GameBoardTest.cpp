@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
-#include "model/CaptionLabel.h"
+#include "engine/ui/Text.h"
 #include "model/GameBoard.h"
 #include "model/TileDisplay.h"
 #include "tests/model/support/ModelScene.h"
@@ -26,7 +26,7 @@ protected:
     }
     static float Height(const TileDisplay& tile) { return tile.GetTransform().GetLocalPosition().y; }
     static std::string Caption(const TileDisplay& tile) {
-        return tile.IsCaptionShown() ? tile.CooldownText()->GetText() : "<hidden>";
+        return tile.IsCaptionShown() ? tile.CooldownText()->text : "<hidden>";
     }
     std::vector<glm::ivec2> Locations(const std::vector<TileDisplay*>& tiles) {
         std::vector<glm::ivec2> out;

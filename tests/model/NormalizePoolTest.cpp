@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Transform.h"
-#include "model/CaptionLabel.h"
+#include "engine/ui/WorldText.h"
 #include "model/HelperTools.h"
 #include "tests/model/support/ModelScene.h"
 
@@ -16,7 +16,7 @@ protected:
         auto tmpl = std::make_shared<engine::Template>();
         tmpl->address = "test/Pooled";
         tmpl->root = std::make_shared<const nlohmann::json>(nlohmann::json::parse(
-            R"({"name": "Pooled", "transform": {"position": [1, 2, 3]}, "components": [{"type": "CaptionLabel"}]})"));
+            R"({"name": "Pooled", "transform": {"position": [1, 2, 3]}, "components": [{"type": "WorldText"}]})"));
         pooled.asset = tmpl;
         parent = engine::GameObject::Create("Parent");
         parent->GetTransform().SetPosition({10, 0, 0});
@@ -29,7 +29,7 @@ protected:
 
     engine::TemplateRef pooled;
     engine::GameObject* parent = nullptr;
-    std::vector<engine::Ref<CaptionLabel>> pool;
+    std::vector<engine::Ref<engine::WorldText>> pool;
 };
 
 TEST_F(NormalizePoolTest, GrowsUnderTheParentAndNeverShrinks) {
@@ -40,7 +40,7 @@ TEST_F(NormalizePoolTest, GrowsUnderTheParentAndNeverShrinks) {
         EXPECT_EQ(m->GetTransform().GetLocalPosition(), glm::vec3(1, 2, 3));  // the template's local pose
     }
     HelperTools::NormalizePool(pool, pooled, &parent->GetTransform(), 5);
-    engine::Ref<CaptionLabel> fifth = pool[4];
+    engine::Ref<engine::WorldText> fifth = pool[4];
     HelperTools::NormalizePool(pool, pooled, &parent->GetTransform(), 2);
     EXPECT_EQ(Active(), (std::vector<bool>{true, true, false, false, false}));
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Transform.h"
-#include "model/CaptionLabel.h"
+#include "engine/ui/Text.h"
 #include "model/GameBoard.h"
 #include "model/TileDisplay.h"
 #include "model/TileInputController.h"
@@ -70,7 +70,7 @@ TEST_F(TilePointingTest, DraggedCardRaisesOnlyTilesItFitsAndShowsNoTooltip) {
     PointAt(&At(2, 2));
     EXPECT_EQ(TileDisplay::ActiveTile(), &At(2, 2));
     EXPECT_FLOAT_EQ(Height(At(2, 2)), 2.0f);
-    EXPECT_EQ(At(2, 2).CooldownText()->GetText(), "");  // the bonus caption stays during the drag
+    EXPECT_EQ(At(2, 2).CooldownText()->text, "");  // the bonus caption stays during the drag
     EXPECT_TRUE(At(2, 2).IsCaptionShown());
 
     PointAt(&At(1, 1));  // a meadow: the forest card does not fit it

@@ -47,8 +47,9 @@ TEST_F(ContentTest, CatalogueHoldsEveryFaceOnceWithItsReverse) {
         }
         // The description promises what the play does: no face "reduces" the crown power by raising it.
         EXPECT_NE(face->productionType, EResourceType::CrownPower);
-        if (face->specialAction == ESpecialAction::TransformTerrain)
+        if (face->specialAction == ESpecialAction::TransformTerrain) {
             EXPECT_NE(face->transformIntoTerrain, face->terrain);
+        }
         actions.insert(face->specialAction);
         terrains.insert(face->terrain);
         EXPECT_TRUE(face->characterSprite);

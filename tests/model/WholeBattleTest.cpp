@@ -122,14 +122,17 @@ protected:
         EXPECT_EQ(run->handCards.size(), held - 1 + (action == ESpecialAction::Take2Cards ? 2 : 0));
 
         BattleData& b = *run->battleData;
-        if (face->costNum > 0 && face->costType == EResourceType::Gold)
+        if (face->costNum > 0 && face->costType == EResourceType::Gold) {
             EXPECT_EQ(b.gold, before.gold - face->costNum);
+        }
         RunFor(0.4 + 0.15 * std::max(0, amount - 1) + 0.02);
         EXPECT_EQ(display->TokensInFlight(), 0);
-        if (outcomes.empty() && probe.productionType == EResourceType::CrownAuthority)
+        if (outcomes.empty() && probe.productionType == EResourceType::CrownAuthority) {
             EXPECT_EQ(b.crownHealth, before.crownHealth - amount);
-        if (probe.productionType == EResourceType::Food)
+        }
+        if (probe.productionType == EResourceType::Food) {
             EXPECT_EQ(b.food, before.food + amount - (face->costType == EResourceType::Food ? face->costNum : 0));
+        }
         engine::Destroy(&view.GetGameObject());
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <stdexcept>
 
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -56,10 +57,11 @@ GameBoard& ModelScene::MakeBoard() {
 }
 
 DataManager& ModelScene::MakeCatalogue() {
+    // Throws (a test failure) rather than handing back a catalogue that is not there.
     auto tmpl = engine::Assets::Load<engine::Template>("model/DataManager");
-    EXPECT_TRUE(tmpl);
+    if (!tmpl) throw std::runtime_error("the template model/DataManager cannot be read");
     engine::GameObject* object = engine::Instantiate(*tmpl);
-    EXPECT_TRUE(object);
+    if (!object) throw std::runtime_error("the template model/DataManager cannot be built (see the log)");
     return *object->GetComponent<DataManager>();
 }
 

@@ -23,14 +23,6 @@ namespace {
 
 class PrivacyConsent : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        PlayerPrefs::Reload();
-    }
-    void TearDown() override {
-        PlayerPrefs::Reload();
-        EngineTest::TearDown();
-    }
     // A panel whose root starts hidden, as the scene authors it.
     PrivacyPolicyManager* MakePanel() {
         auto* holder = GameObject::Create("Privacy");

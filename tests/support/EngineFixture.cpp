@@ -7,6 +7,7 @@
 
 #include "engine/catalogue/Catalogue.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -37,6 +38,7 @@ void EngineTest::SetUp() {
     engine::Input::Reset();
     engine::Tweens::Clear();
     engine::Catalogue::Reset();
+    engine::PlayerPrefs::Reload();
     log = engine::Log::Capture();
     engine::Random::ClearScript();
     tempDir = MakeTempDir("test");
@@ -49,6 +51,7 @@ void EngineTest::SetUp() {
 
 void EngineTest::TearDown() {
     engine::Engine::Reset();
+    engine::PlayerPrefs::Reload();
     engine::Tweens::Clear();
     engine::Input::Reset();
     engine::Assets::ClearCache();

@@ -47,14 +47,6 @@ TEST_F(RandomGenerator, StateCanBeSavedSeededAndRestored) {
 
 class Preferences : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        PlayerPrefs::Reload();
-    }
-    void TearDown() override {
-        PlayerPrefs::Reload();
-        EngineTest::TearDown();
-    }
 };
 
 TEST_F(Preferences, SavedValuesSurviveARestartAndUnsavedOnesDoNot) {

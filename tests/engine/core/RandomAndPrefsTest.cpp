@@ -45,9 +45,7 @@ TEST_F(RandomGenerator, StateCanBeSavedSeededAndRestored) {
     EXPECT_EQ(Random::GetState(), saved);
 }
 
-class Preferences : public testsupport::EngineTest {
-protected:
-};
+class Preferences : public testsupport::EngineTest {};
 
 TEST_F(Preferences, SavedValuesSurviveARestartAndUnsavedOnesDoNot) {
     EXPECT_FALSE(PlayerPrefs::HasKey("PrivacyPolicy"));

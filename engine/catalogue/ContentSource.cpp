@@ -1,12 +1,12 @@
 #include "engine/catalogue/ContentSource.h"
 
-#include <curl/curl.h>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/net/HttpClient.h"
 
 namespace engine {
 namespace {
@@ -63,72 +63,53 @@ std::string EncodePath(const std::string& file) {
 class HttpSource : public ContentSource {
 public:
     explicit HttpSource(std::string r) : root(std::move(r)) {
-        static bool once = (curl_global_init(CURL_GLOBAL_DEFAULT), true);
-        (void)once;
-        multi = curl_multi_init();
         while (!root.empty() && root.back() == '/') root.pop_back();
     }
-    ~HttpSource() override {
-        CancelAll();
-        curl_multi_cleanup(multi);
-    }
+    ~HttpSource() override { CancelAll(); }
 
     std::shared_ptr<FetchJob> Fetch(const std::string& file, std::optional<std::int64_t> limit) override {
-        auto transfer = std::make_unique<Transfer>();
-        transfer->job = std::make_shared<FetchJob>();
-        transfer->job->limit = limit;
-        transfer->url = root + "/" + EncodePath(file);
-        CURL* easy = transfer->easy = curl_easy_init();
-        curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 15L);
+        auto job = std::make_shared<FetchJob>();
+        job->limit = limit;
+        std::string url = root + "/" + EncodePath(file);
+        HttpRequest request;
+        request.url = url;
+        request.followRedirects = true;
+        request.maxRedirects = 5;
+        request.connectTimeoutMs = 15000;
         // A transfer slower than 1 KiB/s for 30 s is given up.
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1024L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 30L);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Write);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::Progress);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-        curl_multi_add_handle(multi, easy);
-        auto job = transfer->job;
-        transfers.push_back(std::move(transfer));
+        request.lowSpeedBytesPerSecond = 1024;
+        request.lowSpeedSeconds = 30;
+        request.maxResponseBytes = limit;
+        std::string startError;
+        HttpClient::Id id = HttpClient::Send(
+            std::move(request), [job, url](HttpResponse response) { Finish(*job, url, std::move(response)); },
+            [job](std::int64_t received, std::int64_t total) {
+                job->received = received;
+                if (total > 0) job->expected = total;
+            },
+            &startError);
+        if (!id) {
+            job->done = true;
+            job->error = "cannot download " + url + ": " + startError;
+            return job;
+        }
+        transfers.push_back({id, url, job});
         return job;
     }
 
     void Poll() override {
         if (transfers.empty()) return;
-        int running = 0;
-        curl_multi_perform(multi, &running);
-        int queued = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            Transfer* t = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
-            Finish(*t, msg->data.result);
-        }
-        std::erase_if(transfers, [this](const std::unique_ptr<Transfer>& t) {
-            if (!t->job->done) return false;
-            curl_multi_remove_handle(multi, t->easy);
-            curl_easy_cleanup(t->easy);
-            return true;
-        });
+        HttpClient::Poll();
+        std::erase_if(transfers, [](const Transfer& t) { return t.job->done; });
     }
 
     void CancelAll() override {
         for (auto& t : transfers) {
-            if (!t->job->done) {
-                t->job->done = true;
-                t->job->error = "the download of " + t->url + " was cancelled";
+            HttpClient::Cancel(t.id);
+            if (!t.job->done) {
+                t.job->done = true;
+                t.job->error = "the download of " + t.url + " was cancelled";
             }
-            curl_multi_remove_handle(multi, t->easy);
-            curl_easy_cleanup(t->easy);
         }
         transfers.clear();
     }
@@ -138,45 +119,23 @@ public:
 
 private:
     struct Transfer {
-        CURL* easy = nullptr;
+        HttpClient::Id id = 0;
         std::string url;
         std::shared_ptr<FetchJob> job;
-        char errorBuffer[CURL_ERROR_SIZE] = {};
-        bool tooLarge = false;
-
-        static size_t Write(char* data, size_t size, size_t count, void* self) {
-            auto* t = static_cast<Transfer*>(self);
-            size_t n = size * count;
-            auto& job = *t->job;
-            if (job.limit && static_cast<std::int64_t>(job.data.size() + n) > *job.limit) {
-                t->tooLarge = true;
-                return 0;  // ends the transfer with a write error
-            }
-            job.data.append(data, n);
-            job.received = static_cast<std::int64_t>(job.data.size());
-            return n;
-        }
-        static int Progress(void* self, curl_off_t total, curl_off_t, curl_off_t, curl_off_t) {
-            auto* t = static_cast<Transfer*>(self);
-            if (total > 0) t->job->expected = total;
-            return 0;
-        }
     };
 
-    void Finish(Transfer& t, CURLcode result) {
-        auto& job = *t.job;
+    static void Finish(FetchJob& job, const std::string& url, HttpResponse response) {
         job.done = true;
-        long status = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
-        if (t.tooLarge) {
-            job.error = t.url + " sent more than the " + std::to_string(*job.limit) + " bytes its index gives";
-        } else if (result != CURLE_OK) {
-            job.error = "cannot download " + t.url + ": " +
-                        (t.errorBuffer[0] ? std::string(t.errorBuffer) : curl_easy_strerror(result));
-        } else if (status != 200) {
-            job.error = "cannot download " + t.url + ": HTTP status " + std::to_string(status);
+        if (response.outcome == HttpResponse::Outcome::TooLarge) {
+            job.error = url + " sent more than the " + std::to_string(*job.limit) + " bytes its index gives";
+        } else if (response.outcome == HttpResponse::Outcome::Failed) {
+            job.error = "cannot download " + url + ": " + response.ErrorText();
+        } else if (response.status != 200) {
+            job.error = "cannot download " + url + ": HTTP status " + std::to_string(response.status);
         } else {
             job.ok = true;
+            job.data = std::move(response.body);
+            job.received = static_cast<std::int64_t>(job.data.size());
             job.expected = job.received;
             return;
         }
@@ -184,8 +143,7 @@ private:
     }
 
     std::string root;
-    CURLM* multi = nullptr;
-    std::vector<std::unique_ptr<Transfer>> transfers;
+    std::vector<Transfer> transfers;
 };
 
 }  // namespace

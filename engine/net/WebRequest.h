@@ -1,16 +1,19 @@
 #pragma once
-// A web GET request run by libcurl and polled from the frame loop (the Async phase): nothing blocks and no
-// thread is started. A routine waits for it with `co_await request->SendWebRequest();`.
+// A web GET request run by the HTTP client and polled from the frame loop (the Async phase): nothing blocks
+// and no thread is started. A routine waits for it with `co_await request->SendWebRequest();`.
 //
 // Only http and https addresses are fetched, redirects included; TLS certificates are verified. A transfer
 // that exceeds `timeoutSeconds` or whose body exceeds `maxResponseBytes` ends with an error. Main thread only.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/core/AsyncOperation.h"
 
 namespace engine {
+
+struct HttpResponse;
 
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
 public:
@@ -49,20 +52,18 @@ public:
 
 private:
     explicit WebRequest(std::string url);
-    friend struct WebClient;
 
+    void Complete(HttpResponse response);
     void Finish(Result r, std::string message);
 
     std::string url;
     std::shared_ptr<AsyncOperation> operation;
-    void* easy = nullptr;  // the curl handle while in flight
+    std::uint64_t transfer = 0;  // the HTTP client's transfer while in flight
     bool done = false;
-    bool overflow = false;
     Result result = Result::InProgress;
     long responseCode = 0;
     std::string body;
     std::string error;
-    char errorBuffer[256] = {};
 };
 
 // Whether `url` is an absolute http or https address with a host, free of blanks and control characters.

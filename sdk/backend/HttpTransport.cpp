@@ -1,11 +1,12 @@
 #include <arpa/inet.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cassert>
-#include <map>
-#include <mutex>
+#include <set>
 
 #include "engine/core/Engine.h"
+#include "engine/net/HttpClient.h"
 #include "sdk/backend/BackendTransport.h"
 
 namespace sdk {
@@ -22,16 +23,6 @@ std::string SchemeOf(const std::string& address) {
 bool FollowedScheme(const std::string& address) {
     std::string scheme = SchemeOf(address);
     return scheme == "http" || scheme == "https";
-}
-
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-size_t AppendBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
 }
 
 }  // namespace
@@ -70,48 +61,43 @@ std::string AddressForLog(const std::string& address) {
 }
 
 struct HttpTransport::Impl {
-    struct Request {
-        CURL* easy = nullptr;
-        curl_slist* headers = nullptr;
-        std::string response;
-        char errorText[CURL_ERROR_SIZE] = {};
-        ReplyFunc done;
-    };
-
     std::string base;
     long timeoutSeconds;
-    CURLM* multi = nullptr;
-    std::map<CURL*, std::unique_ptr<Request>> requests;
-    std::vector<std::pair<ReplyFunc, TransportReply>> refused;  // delivered at the next poll
+    std::set<engine::HttpClient::Id> inFlight;
+    std::vector<std::pair<ReplyFunc, TransportReply>> finished;  // delivered at the next poll
     int hookId = 0;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // read by the frame hook
 
-    void Start(const std::string& url, bool followRedirects, std::unique_ptr<Request> r,
-               const std::function<void(CURL*)>& configure) {
-        if (!FollowedScheme(url)) {
-            refused.emplace_back(std::move(r->done), TransportReply{false, 0, {}, "only http and https addresses are followed"});
+    void Start(engine::HttpRequest request, ReplyFunc done) {
+        if (!FollowedScheme(request.url)) {
+            finished.emplace_back(std::move(done),
+                                  TransportReply{false, 0, {}, "only http and https addresses are followed"});
             return;
         }
-        CURL* easy = curl_easy_init();
-        r->easy = easy;
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, std::min(timeoutSeconds, 10L));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT, timeoutSeconds);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r->errorText);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r->response);
-        r->headers = curl_slist_append(r->headers, "Expect:");
-        configure(easy);
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, r->headers);
-        curl_multi_add_handle(multi, easy);
-        requests.emplace(easy, std::move(r));
+        request.maxRedirects = 5;
+        request.connectTimeoutMs = std::min(timeoutSeconds, 10L) * 1000;
+        request.timeoutMs = timeoutSeconds * 1000;
+        request.headers.push_back("Expect:");
+        // The id is known only once Send returns; the completion reads it from here.
+        auto id = std::make_shared<engine::HttpClient::Id>(0);
+        std::string startError;
+        *id = engine::HttpClient::Send(
+            std::move(request),
+            [this, id, done](engine::HttpResponse response) mutable {
+                inFlight.erase(*id);
+                TransportReply reply;
+                if (response.outcome == engine::HttpResponse::Outcome::Answered)
+                    reply = {true, static_cast<int>(response.status), std::move(response.body), {}};
+                else
+                    reply.error = response.ErrorText();
+                finished.emplace_back(std::move(done), std::move(reply));
+            },
+            {}, &startError);
+        if (!*id) {
+            finished.emplace_back(std::move(done), TransportReply{false, 0, {}, startError});
+            return;
+        }
+        inFlight.insert(*id);
     }
 };
 
@@ -119,10 +105,8 @@ HttpTransport::HttpTransport(std::string base, long timeoutSeconds) : impl(std::
     [[maybe_unused]] std::string error;
     assert(CheckServiceAddress(base, error));
     while (!base.empty() && base.back() == '/') base.pop_back();
-    GlobalInit();
     impl->base = std::move(base);
     impl->timeoutSeconds = timeoutSeconds;
-    impl->multi = curl_multi_init();
     impl->hookId = engine::Engine::AddHook(engine::FramePhase::Async, [this, alive = impl->alive] {
         if (*alive) Poll();
     });
@@ -131,76 +115,49 @@ HttpTransport::HttpTransport(std::string base, long timeoutSeconds) : impl(std::
 HttpTransport::~HttpTransport() {
     *impl->alive = false;
     engine::Engine::RemoveHook(impl->hookId);
-    for (auto& [easy, r] : impl->requests) {
-        curl_multi_remove_handle(impl->multi, easy);
-        curl_easy_cleanup(easy);
-        curl_slist_free_all(r->headers);
-    }
-    curl_multi_cleanup(impl->multi);
+    for (auto id : impl->inFlight) engine::HttpClient::Cancel(id);
 }
 
 void HttpTransport::Call(const std::string& action, std::string request, const std::string& sessionTicket,
                          ReplyFunc done) {
-    auto r = std::make_unique<Impl::Request>();
-    r->done = std::move(done);
-    r->headers = curl_slist_append(r->headers, "Content-Type: application/json");
-    if (!sessionTicket.empty()) r->headers = curl_slist_append(r->headers, ("X-Session-Ticket: " + sessionTicket).c_str());
+    engine::HttpRequest r;
+    r.method = "POST";
+    r.url = impl->base + "/api/" + action;
+    r.body = std::move(request);
+    r.headers.push_back("Content-Type: application/json");
+    if (!sessionTicket.empty()) r.headers.push_back("X-Session-Ticket: " + sessionTicket);
     // No redirects for calls: the ticket header must reach only the configured service.
-    impl->Start(impl->base + "/api/" + action, false, std::move(r), [&](CURL* easy) {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.size()));
-        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.c_str());
-    });
+    r.followRedirects = false;
+    impl->Start(std::move(r), std::move(done));
 }
 
 void HttpTransport::Get(const std::string& address, ReplyFunc done) {
-    auto r = std::make_unique<Impl::Request>();
-    r->done = std::move(done);
-    impl->Start(address, true, std::move(r), [](CURL* easy) { curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L); });
+    engine::HttpRequest r;
+    r.url = address;
+    r.followRedirects = true;
+    impl->Start(std::move(r), std::move(done));
 }
 
 void HttpTransport::Put(const std::string& address, std::vector<std::uint8_t> bytes, ReplyFunc done) {
-    auto r = std::make_unique<Impl::Request>();
-    r->done = std::move(done);
-    r->headers = curl_slist_append(r->headers, "Content-Type: application/octet-stream");
-    impl->Start(address, false, std::move(r), [&](CURL* easy) {
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
-        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, bytes.empty() ? "" : reinterpret_cast<const char*>(bytes.data()));
-    });
+    engine::HttpRequest r;
+    r.method = "PUT";
+    r.url = address;
+    r.body.assign(bytes.begin(), bytes.end());
+    r.headers.push_back("Content-Type: application/octet-stream");
+    r.followRedirects = false;
+    impl->Start(std::move(r), std::move(done));
 }
 
 void HttpTransport::Poll() {
-    std::vector<std::pair<ReplyFunc, TransportReply>> finished = std::move(impl->refused);
-    impl->refused.clear();
-    if (!impl->requests.empty()) {
-        int running = 0;
-        curl_multi_perform(impl->multi, &running);
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(impl->multi, &left)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            CURL* easy = msg->easy_handle;
-            auto node = impl->requests.extract(easy);
-            auto& r = node.mapped();
-            TransportReply reply;
-            if (msg->data.result == CURLE_OK) {
-                long status = 0;
-                curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-                reply = {true, static_cast<int>(status), std::move(r->response), {}};
-            } else {
-                reply.error = r->errorText[0] ? r->errorText : curl_easy_strerror(msg->data.result);
-            }
-            curl_multi_remove_handle(impl->multi, easy);
-            curl_easy_cleanup(easy);
-            curl_slist_free_all(r->headers);
-            finished.emplace_back(std::move(r->done), std::move(reply));
-        }
-    }
+    if (!impl->inFlight.empty()) engine::HttpClient::Poll();
     // Delivered after the bookkeeping, so that a reply may send the next request.
+    std::vector<std::pair<ReplyFunc, TransportReply>> finished = std::move(impl->finished);
+    impl->finished.clear();
     for (auto& [done, reply] : finished) {
         if (done) done(std::move(reply));
     }
 }
 
-size_t HttpTransport::InFlight() const { return impl->requests.size() + impl->refused.size(); }
+size_t HttpTransport::InFlight() const { return impl->inFlight.size() + impl->finished.size(); }
 
 }  // namespace sdk

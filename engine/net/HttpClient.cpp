@@ -1,0 +1,206 @@
+#include "engine/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <map>
+#include <memory>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+namespace {
+
+struct Transfer {
+    HttpRequest request;
+    HttpClient::DoneFunc done;
+    HttpClient::ProgressFunc progress;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string body;
+    bool tooLarge = false;
+    bool finished = false;  // out of curl, waiting for its `done` in this poll
+    HttpResponse response;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    // Gives the curl handle back; safe to call twice.
+    void Release(CURLM* multi) {
+        if (easy) {
+            curl_multi_remove_handle(multi, easy);
+            curl_easy_cleanup(easy);
+            easy = nullptr;
+        }
+        curl_slist_free_all(headers);
+        headers = nullptr;
+    }
+
+    static size_t Write(char* data, size_t size, size_t count, void* self) {
+        auto* t = static_cast<Transfer*>(self);
+        size_t n = size * count;
+        auto& cap = t->request.maxResponseBytes;
+        if (cap && static_cast<std::int64_t>(t->body.size() + n) > *cap) {
+            t->tooLarge = true;
+            return 0;  // ends the transfer with a write error
+        }
+        t->body.append(data, n);
+        if (t->progress) t->progress(static_cast<std::int64_t>(t->body.size()), 0);
+        return n;
+    }
+
+    static int Progress(void* self, curl_off_t total, curl_off_t, curl_off_t, curl_off_t) {
+        auto* t = static_cast<Transfer*>(self);
+        t->progress(static_cast<std::int64_t>(t->body.size()), static_cast<std::int64_t>(total));
+        return 0;
+    }
+};
+
+struct State {
+    CURLM* multi = nullptr;
+    std::map<HttpClient::Id, std::unique_ptr<Transfer>> transfers;
+    HttpClient::Id nextId = 1;
+    bool polling = false;
+
+    State() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi = curl_multi_init();
+        Engine::AddHook(FramePhase::Async, [] { HttpClient::Poll(); });
+    }
+
+    // At exit: transfers still in flight are dropped without completing.
+    ~State() {
+        for (auto& [id, t] : transfers) t->Release(multi);
+        transfers.clear();
+        if (multi) curl_multi_cleanup(multi);
+    }
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+void Configure(Transfer& t) {
+    CURL* easy = t.easy;
+    const HttpRequest& r = t.request;
+    curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, r.maxRedirects);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, r.timeoutMs);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, r.connectTimeoutMs);
+    if (r.lowSpeedBytesPerSecond > 0 && r.lowSpeedSeconds > 0) {
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, r.lowSpeedBytesPerSecond);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, r.lowSpeedSeconds);
+    }
+    if (r.acceptCompressed) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    if (!r.userAgent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, r.userAgent.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Write);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    if (t.progress) {
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::Progress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+    }
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    if (r.method == "POST" || r.method == "PUT") {
+        if (r.method == "PUT") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.data());
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+    for (const auto& h : r.headers) t.headers = curl_slist_append(t.headers, h.c_str());
+    if (t.headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
+}
+
+void Conclude(Transfer& t, CURLcode code) {
+    HttpResponse& out = t.response;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &out.status);
+    if (code == CURLE_WRITE_ERROR && t.tooLarge) {
+        out.outcome = HttpResponse::Outcome::TooLarge;
+    } else if (code != CURLE_OK) {
+        out.outcome = HttpResponse::Outcome::Failed;
+        out.errorSummary = curl_easy_strerror(code);
+        out.errorDetail = t.errorBuffer;
+    } else {
+        out.outcome = HttpResponse::Outcome::Answered;
+    }
+    out.body = std::move(t.body);
+    t.finished = true;
+}
+
+}  // namespace
+
+HttpClient::Id HttpClient::Send(HttpRequest request, DoneFunc done, ProgressFunc progress, std::string* startError) {
+    auto& s = S();
+    auto fail = [&](const char* why) -> Id {
+        if (startError) *startError = why;
+        return 0;
+    };
+    auto t = std::make_unique<Transfer>();
+    t->request = std::move(request);
+    t->done = std::move(done);
+    t->progress = std::move(progress);
+    t->easy = curl_easy_init();
+    if (!t->easy || !s.multi) {
+        t->Release(s.multi);
+        return fail("The web client could not be started");
+    }
+    Configure(*t);
+    if (curl_multi_add_handle(s.multi, t->easy) != CURLM_OK) {
+        curl_easy_cleanup(t->easy);
+        t->easy = nullptr;
+        t->Release(s.multi);
+        return fail("The web client could not start the transfer");
+    }
+    Id id = s.nextId++;
+    s.transfers.emplace(id, std::move(t));
+    return id;
+}
+
+bool HttpClient::Cancel(Id id) {
+    auto& s = S();
+    auto it = s.transfers.find(id);
+    if (it == s.transfers.end()) return false;
+    auto t = std::move(it->second);
+    s.transfers.erase(it);
+    t->Release(s.multi);
+    return true;
+}
+
+void HttpClient::Poll() {
+    auto& s = S();
+    if (s.polling || s.transfers.empty()) return;
+    s.polling = true;
+    int running = 0;
+    curl_multi_perform(s.multi, &running);
+    std::vector<Id> finished;
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        for (auto& [id, t] : s.transfers) {
+            if (t->easy != msg->easy_handle) continue;
+            Conclude(*t, msg->data.result);
+            t->Release(s.multi);
+            finished.push_back(id);
+            break;
+        }
+    }
+    // Called after the bookkeeping, so that a `done` may send or cancel transfers; one cancelled by an
+    // earlier `done` of this poll is skipped.
+    for (Id id : finished) {
+        auto it = s.transfers.find(id);
+        if (it == s.transfers.end()) continue;
+        auto t = std::move(it->second);
+        s.transfers.erase(it);
+        if (t->done) t->done(std::move(t->response));
+    }
+    s.polling = false;
+}
+
+std::size_t HttpClient::InFlight() { return S().transfers.size(); }
+
+}  // namespace engine

@@ -73,15 +73,21 @@ pixel() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
 }
 
+# Whether two r,g,b colours are within 8 of each other on every channel.
+close() {
+  local r g b wr wg wb d
+  IFS=, read -r r g b <<<"$1"
+  IFS=, read -r wr wg wb <<<"$2"
+  for d in $((r - wr)) $((g - wg)) $((b - wb)); do
+    [ "${d#-}" -le 8 ] || return 1
+  done
+}
+
 # Fails unless the pixel is within 8 of the expected colour on every channel.
 expect_pixel() {
   local shot=$1 x=$2 y=$3 want=$4 what=$5 got
   got=$(pixel "$shot" "$x" "$y")
-  IFS=, read -r r g b <<<"$got"
-  IFS=, read -r wr wg wb <<<"$want"
-  for d in $((r - wr)) $((g - wg)) $((b - wb)); do
-    [ "${d#-}" -le 8 ] || fail "$what: pixel ($x,$y) of $(basename "$shot") is $got, expected $want"
-  done
+  close "$got" "$want" || fail "$what: pixel ($x,$y) of $(basename "$shot") is $got, expected $want"
 }
 
 # Fails unless the rectangle W x H at X,Y holds at least `min` pixels close to the colour (a drawn text).
@@ -96,6 +102,18 @@ expect_text_pixels() {
 shot() {
   import -window root -crop 1280x720+0+0 +repage "$work/$1"
   echo "$work/$1"
+}
+
+# Takes screenshots named NAME until pixel X,Y is close to the colour (up to 10 s: a loaded machine draws late),
+# then prints the screenshot's path; fails naming WHAT when it never is.
+shot_when() {
+  local name=$1 x=$2 y=$3 want=$4 what=$5 s
+  for _ in $(seq 100); do
+    s=$(shot "$name")
+    if close "$(pixel "$s" "$x" "$y")" "$want"; then echo "$s"; return; fi
+    sleep 0.1
+  done
+  fail "$what: pixel ($x,$y) of $name is $(pixel "$work/$name" "$x" "$y"), expected $want"
 }
 
 start_app() {
@@ -142,15 +160,12 @@ case "$scenario" in
   login-screen)
     start_app
     wait_for_event channel_login 1
-    sleep 0.5  # a few frames with the store's screen drawn
-    screen=$(shot 1-store-login.png)
-    expect_pixel "$screen" 340 180 "$store_panel" "the store's login panel"
+    screen=$(shot_when 1-store-login.png 340 180 "$store_panel" "the store's login panel")
     expect_pixel "$screen" 1240 300 "$start_dimmed" "the start-up screen under the store's backdrop"
 
     xdotool mousemove --sync 640 480 click 1  # Cancel
     wait_for_event channel_login_complete_failed 1
-    sleep 0.5
-    start=$(shot 2-login-failed.png)
+    start=$(shot_when 2-login-failed.png 510 380 "$button" "the login button shown again")
     expect_pixel "$start" 1240 300 "$start_background" "the start-up screen's background"
     expect_pixel "$start" 27 27 "$badge" "the age-rating badge"
     expect_pixel "$start" 510 380 "$button" "the login button shown again"
@@ -159,14 +174,16 @@ case "$scenario" in
 
     xdotool mousemove --sync 640 400 click 1  # the login button: the store's screen again
     wait_for_event channel_login 2
-    sleep 0.5
-    again=$(shot 3-store-login-again.png)
-    expect_pixel "$again" 340 180 "$store_panel" "the store's login panel, opened again"
+    again=$(shot_when 3-store-login-again.png 340 180 "$store_panel" "the store's login panel, opened again")
     xdotool type --delay 20 "E2E Player"
-    sleep 0.5
-    typed=$(shot 4-nickname-typed.png)
-    count=$(convert "$typed" -crop 460x60+410+295 +repage -fuzz 10% -fill black +opaque "rgb($nickname_ink)" \
-            -fill white -opaque "rgb($nickname_ink)" -format "%[fx:int(mean*w*h)]" info:)
+    count=0
+    for _ in $(seq 100); do
+      typed=$(shot 4-nickname-typed.png)
+      count=$(convert "$typed" -crop 460x60+410+295 +repage -fuzz 10% -fill black +opaque "rgb($nickname_ink)" \
+              -fill white -opaque "rgb($nickname_ink)" -format "%[fx:int(mean*w*h)]" info:)
+      [ "$count" -ge 40 ] && break
+      sleep 0.1
+    done
     [ "$count" -ge 40 ] || fail "the typed nickname does not show in the store's nickname field"
     xdotool key Return
     wait_for_line "QELT OnLoginSucceed user:"

@@ -92,6 +92,13 @@ std::optional<std::vector<Resolved>> LabelDownloads(const std::string& label, Ca
     return missing;
 }
 
+// Bytes the index gives for the entries (an entry without a size counts 0).
+std::int64_t TotalSize(const std::vector<Resolved>& entries) {
+    std::int64_t total = 0;
+    for (const auto& r : entries) total += r.entry.size.value_or(0);
+    return total;
+}
+
 }  // namespace
 
 Routine DownloadSizeRoutine(std::shared_ptr<CatalogueOperation<std::int64_t>> op, std::string label,
@@ -101,9 +108,7 @@ Routine DownloadSizeRoutine(std::shared_ptr<CatalogueOperation<std::int64_t>> op
     if (!Serving(*op, gen)) co_return;
     auto missing = LabelDownloads(label, *op);
     if (!missing) co_return;
-    std::int64_t total = 0;
-    for (const auto& r : *missing) total += r.entry.size.value_or(0);
-    op->result = total;
+    op->result = TotalSize(*missing);
     op->Succeed();
 }
 
@@ -113,9 +118,7 @@ Routine DownloadRoutine(std::shared_ptr<CatalogueOperation<bool>> op, std::strin
     if (!Serving(*op, gen)) co_return;
     auto missing = LabelDownloads(label, *op);
     if (!missing) co_return;
-    std::int64_t total = 0;
-    for (const auto& r : *missing) total += r.entry.size.value_or(0);
-    op->download.totalBytes = total;
+    op->download.totalBytes = TotalSize(*missing);
     for (const auto& r : *missing) {
         auto got = std::make_shared<Obtained>();
         co_await ObtainEntry(r, op.get(), got, false, false, gen);

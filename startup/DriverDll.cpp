@@ -11,6 +11,7 @@
 #include "engine/reflect/Registry.h"
 #include "engine/runtime/ManagedRuntime.h"
 #include "startup/DllDecryptor.h"
+#include "startup/HeldHandle.h"
 #include "startup/HotUpdateError.h"
 #include "startup/HybridCLRRuntimeManifest.h"
 
@@ -25,33 +26,6 @@ CatalogueHandle<engine::SceneInstance> DriverDll::_persistentSceneHandle;
 bool DriverDll::_persistentSceneHandleRetained = false;
 
 namespace {
-
-// Holds a catalogue handle for a routine and releases it when the routine ends, however it ends (a routine
-// dies with its component). Release() gives it up earlier, at the point the load's order asks for.
-template <class T>
-class HeldHandle {
-public:
-    explicit HeldHandle(CatalogueHandle<T> h) : handle(std::move(h)) {}
-    HeldHandle(const HeldHandle&) = delete;
-    HeldHandle& operator=(const HeldHandle&) = delete;
-    ~HeldHandle() { Release(); }
-
-    const CatalogueHandle<T>& operator*() const { return handle; }
-    const CatalogueHandle<T>* operator->() const { return &handle; }
-    void Release() {
-        if (held && handle.IsValid()) Catalogue::Release(handle);
-        held = false;
-    }
-    // The handle leaves this holder (it is kept elsewhere).
-    CatalogueHandle<T> Take() {
-        held = false;
-        return handle;
-    }
-
-private:
-    CatalogueHandle<T> handle;
-    bool held = true;
-};
 
 // The error detail of a failed catalogue operation.
 template <class T>

@@ -10,6 +10,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/net/WebRequest.h"
+#include "startup/HeldHandle.h"
 #include "startup/MainMenuManager.h"
 
 namespace {
@@ -41,27 +42,27 @@ engine::Routine MainMenuManager::PreloadResources(std::function<void()> complete
     using engine::OperationStatus;
 
     SetText("Checking for updates...");
-    auto init = Catalogue::InitializeAsync();
-    co_await init.Operation();
-    Catalogue::Release(init);
+    HeldHandle init(Catalogue::InitializeAsync());
+    co_await init->Operation();
+    init.Release();
 
-    auto check = Catalogue::CheckForCatalogUpdates();
-    co_await check.Operation();
-    if (check.Status() == OperationStatus::Succeeded && !check.Result().empty()) {
-        auto update = Catalogue::UpdateCatalogs(check.Result());
-        co_await update.Operation();
-        for (const auto& locator : update.Result()) Log::Info("Catalog updated: " + engine::EscapeControl(locator));
+    HeldHandle check(Catalogue::CheckForCatalogUpdates());
+    co_await check->Operation();
+    if (check->Status() == OperationStatus::Succeeded && !check->Result().empty()) {
+        HeldHandle update(Catalogue::UpdateCatalogs(check->Result()));
+        co_await update->Operation();
+        for (const auto& locator : update->Result()) Log::Info("Catalog updated: " + engine::EscapeControl(locator));
         SetText("Updating catalogs...");
-        Catalogue::Release(update);
+        update.Release();
     }
-    Catalogue::Release(check);
+    check.Release();
 
     std::vector<std::string> labels;
-    auto labelConfig = Catalogue::LoadTextAsync("labelconfig");
-    co_await labelConfig.Operation();
-    if (labelConfig.Status() == OperationStatus::Succeeded && labelConfig.Result())
-        labels = SplitAtCommas(labelConfig.Result()->Text());
-    Catalogue::Release(labelConfig);
+    HeldHandle labelConfig(Catalogue::LoadTextAsync("labelconfig"));
+    co_await labelConfig->Operation();
+    if (labelConfig->Status() == OperationStatus::Succeeded && labelConfig->Result())
+        labels = SplitAtCommas(labelConfig->Result()->Text());
+    labelConfig.Release();
 
     if (labels.empty()) {
         Log::Error("No labels provided for downloading.");
@@ -77,13 +78,13 @@ engine::Routine MainMenuManager::PreloadResources(std::function<void()> complete
     Log::Info("Starting pre-download for labels: " + engine::EscapeControl(Join(labels, ", ")));
 
     for (const auto& label : labels) {
-        auto size = Catalogue::GetDownloadSizeAsync(label);
-        co_await size.Operation();
-        if (size.Status() == OperationStatus::Succeeded)
-            totalSize += size.Result();
+        HeldHandle size(Catalogue::GetDownloadSizeAsync(label));
+        co_await size->Operation();
+        if (size->Status() == OperationStatus::Succeeded)
+            totalSize += size->Result();
         else
             Log::Error("Failed to get size for label: " + engine::EscapeControl(label));
-        Catalogue::Release(size);
+        size.Release();
     }
     Log::Info(engine::Format("Total size to download: {0:F2} MB", Megabytes(totalSize)));
 
@@ -91,24 +92,24 @@ engine::Routine MainMenuManager::PreloadResources(std::function<void()> complete
     for (int i = 0; i < static_cast<int>(labels.size()); ++i) {
         const std::string label = labels[static_cast<size_t>(i)];
         Log::Info("Downloading assets for label: " + engine::EscapeControl(label));
-        auto download = Catalogue::DownloadDependenciesAsync(label);
+        HeldHandle download(Catalogue::DownloadDependenciesAsync(label));
         downloadedSize = 0;
         while (true) {
-            if (download.IsDone()) {
+            if (download->IsDone()) {
                 // The bytes the label finished with, which the last progress frame may not have seen.
-                totalloadedSize += download.GetDownloadStatus().downloadedBytes;
+                totalloadedSize += download->GetDownloadStatus().downloadedBytes;
                 downloadedSize = 0;
-                if (download.Status() == OperationStatus::Succeeded) {
+                if (download->Status() == OperationStatus::Succeeded) {
                     Log::Info("Successfully downloaded assets for label: " + engine::EscapeControl(label));
                 } else {
                     Log::Error("Failed to download assets for label: " + engine::EscapeControl(label));
                     failed.push_back(label);
                 }
-                Catalogue::Release(download);
+                download.Release();
                 break;
             }
-            downloadedSize = download.GetDownloadStatus().downloadedBytes;
-            float progress = (download.PercentComplete() + static_cast<float>(i)) / static_cast<float>(labelCount);
+            downloadedSize = download->GetDownloadStatus().downloadedBytes;
+            float progress = (download->PercentComplete() + static_cast<float>(i)) / static_cast<float>(labelCount);
             SetSlider(progress);
             SetText(engine::Format("{0:F0}% - {1:F2} MB / {2:F2} MB", progress * 100.0f,
                                    Megabytes(downloadedSize + totalloadedSize), Megabytes(totalSize)));

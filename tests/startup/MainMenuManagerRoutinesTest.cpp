@@ -201,6 +201,26 @@ TEST_F(MainMenuManagerRoutines, WithoutALabelListTheCallbackRunsAtOnceAfterTheEr
     EXPECT_EQ(engine::Catalogue::HeldHandleCount(), 0);
 }
 
+TEST_F(MainMenuManagerRoutines, PreloadReleasesItsHandleWhenTheScreenIsDestroyedMidway) {
+    remote.Add("labelconfig", "a", {});
+    remote.Add("art/a1", Megabyte('1', 4), {"a"});
+    // Points at which the routine waits on a catalogue operation.
+    const char* stopAfter[] = {"", "Starting pre-download for labels: a", "Downloading assets for label: a"};
+    for (const char* line : stopAfter) {
+        SCOPED_TRACE(line);
+        log->Clear();
+        std::filesystem::remove_all(tempDir + "/cache/catalogue");
+        auto* screen = MakeScreen();
+        engine::Ref<engine::GameObject> object(&screen->GetGameObject());
+        screen->StartRoutine(MainMenuManagerProbe::PreloadResources(*screen, [] {}));
+        ASSERT_TRUE(RunUntilReal([&] { return *line == '\0' || log->Contains(line); }));
+        engine::Destroy(object.Get());
+        for (int frame = 0; frame < 3; ++frame) engine::Engine::Step(1.0 / 64);
+        EXPECT_FALSE(object);
+        EXPECT_EQ(engine::Catalogue::HeldHandles(), Strings{});
+    }
+}
+
 TEST_F(MainMenuManagerRoutines, TheEasedSceneLoadMovesAtMostThreeTimesTheFrameTime) {
     std::string content = tempDir + "/scenes";
     std::filesystem::create_directories(content);

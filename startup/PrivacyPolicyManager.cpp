@@ -41,7 +41,10 @@ void PrivacyPolicyManager::Show(std::function<void()> completeFunc) {
         if (HasRoot("Show")) m_Root->SetActive(true);
         return;
     }
-    if (m_completeFunc) m_completeFunc();
+    if (m_completeFunc) {
+        auto callback = m_completeFunc;  // the callback may call Show and replace the kept one
+        callback();
+    }
 }
 
 void PrivacyPolicyManager::AccpetClick() {

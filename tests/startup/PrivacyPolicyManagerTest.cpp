@@ -102,6 +102,21 @@ TEST_F(PrivacyConsent, OnlyTheLatestShowIsAnsweredOnAcceptance) {
     EXPECT_EQ(calls.size(), 1u);
 }
 
+TEST_F(PrivacyConsent, ACallbackThatShowsAgainKeepsRunningOnItsOwnState) {
+    // The callback replaces itself by calling Show, then goes on using what it captured.
+    auto* panel = MakePanel();
+    std::vector<std::string> seen;
+    std::string name(64, 'n');  // held on the heap by the callback
+    auto reentrant = [&, name] {
+        panel->Show([&] { seen.push_back("later"); });
+        seen.push_back(name);
+    };
+    panel->Show(reentrant);
+    panel->AccpetClick();    // runs on acceptance; consent is stored, so its own Show answers at once
+    panel->Show(reentrant);  // runs inside Show
+    EXPECT_EQ(seen, (std::vector<std::string>{"later", name, "later", name}));
+}
+
 TEST_F(PrivacyConsent, EnableFollowsTheRootAndItsParents) {
     auto* panel = MakePanel();
     panel->SetEnable(true);

@@ -25,13 +25,19 @@ void QELTSDKManager::Login(LoginCompleteFunc func) {
         sdk::QeltLogin::Login();
         return;
     }
-    if (completeFunc) completeFunc(true, user->userId, user->nick, user->accessToken);
+    if (completeFunc) {
+        auto callback = completeFunc;  // the callback may log in again and replace the kept one
+        callback(true, user->userId, user->nick, user->accessToken);
+    }
 }
 
 void QELTSDKManager::GetUser() { (void)sdk::QeltLogin::GetUser(); }
 
 void QELTSDKManager::Complete(bool result, const std::string& uid, const std::string& uname, const std::string& paramStr) {
-    if (completeFunc) completeFunc(result, uid, uname, paramStr);
+    if (completeFunc) {
+        auto callback = completeFunc;  // the callback may log in again and replace the kept one
+        callback(result, uid, uname, paramStr);
+    }
 }
 
 void QELTSDKManager::QeltUserListenerProxy::OnLoginSucceed(const sdk::QeltUser& user) {

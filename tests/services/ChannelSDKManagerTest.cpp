@@ -247,4 +247,30 @@ TEST_F(ChannelSDKManagerTest, WithoutACallbackOutcomesAreOnlyLoggedAndALaterLogi
     EXPECT_EQ(got, std::vector<std::string>{"second"});
 }
 
+TEST_F(ChannelSDKManagerTest, ACallbackThatLogsInAgainKeepsRunningOnItsOwnState) {
+    ChannelSDKManager* manager = MakeManager();
+    manager->Init();
+    std::vector<std::string> seen;
+    std::string name(64, 'n');  // held on the heap by the callback
+    int retries = 0;
+    manager->SetLoginCompleteFunc([&, name](bool result, const std::string&, const std::string&, const std::string&) {
+        if (retries++ == 0) manager->Login();  // one retry, from inside the outcome
+        seen.push_back(name + (result ? "+" : "-"));
+    });
+
+    // Through the store's listener: a cancel, retried on the screen.
+    manager->Login();
+    ASSERT_TRUE(screen->Choose(Cancel()));
+    Frames(1);
+    ASSERT_TRUE(screen->Choose(SignInAs("Ann")));
+    Frames(1);
+    EXPECT_EQ(seen, (std::vector<std::string>{name + "-", name + "+"}));
+
+    // Inside Login: Ann is signed in, so the outcome and its retry both complete at once.
+    seen.clear();
+    retries = 0;
+    manager->Login();
+    EXPECT_EQ(seen, (std::vector<std::string>{name + "+", name + "+"}));
+}
+
 }  // namespace

@@ -49,14 +49,20 @@ void PlayFabStatic::OnLoginSuccess(const sdk::LoginResult& result) {
 
 void PlayFabStatic::OnLoginFailure(const sdk::BackendError& error) {
     engine::Log::Error(error.Report());
-    if (ActionFunc) ActionFunc(false);
+    if (ActionFunc) {
+        auto action = ActionFunc;  // the action may call Start and replace the kept one
+        action(false);
+    }
 }
 
 void PlayFabStatic::ReviewVersionCheck() {
     std::string v = GetTitleData(ReviewVersionKey);
     engine::Log::Info("iosreview_ver\xEF\xBC\x9A +" + engine::EscapeControl(v));
     if (engine::ApplicationInfo::Platform() == "Android") return;
-    if (ActionFunc) ActionFunc(!v.empty() && v == engine::ApplicationInfo::Version());
+    if (ActionFunc) {
+        auto action = ActionFunc;  // the action may call Start and replace the kept one
+        action(!v.empty() && v == engine::ApplicationInfo::Version());
+    }
 }
 
 void PlayFabStatic::GetTitleData(std::function<void()> completeFunc) {

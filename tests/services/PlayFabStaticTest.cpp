@@ -230,6 +230,18 @@ TEST_F(PlayFabStaticFastAnswerTest, AnAnswerArrivingInsideStartStillReachesTheAc
     EXPECT_EQ(log->Count(LogLevel::Error, "ConnectionFailed"), 1u);
 }
 
+TEST_F(PlayFabStaticFastAnswerTest, AnActionThatStartsAgainKeepsRunningOnItsOwnState) {
+    sdk::BackendClient::SetTransport(std::make_shared<AnswersAtOnce>());
+    std::vector<std::string> seen;
+    std::string name(64, 'n');  // held on the heap by the action
+    PlayFabStatic::Start("device-unique-id", [&, name](bool) {
+        // A retry from inside the outcome replaces the kept action.
+        PlayFabStatic::Start("device-unique-id", [&](bool) { seen.push_back("retry"); });
+        seen.push_back(name);
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"retry", name}));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothRoutes, PlayFabStaticTest, ::testing::Values(BackendRoute::InProcess, BackendRoute::Http),
                          testsupport::RouteName);
 

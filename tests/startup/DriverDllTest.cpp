@@ -274,6 +274,20 @@ TEST_F(DriverDllTest, ManifestValuesHaveTheirControlCharactersEscapedInLinesAndM
         for (unsigned char ch : line.text) EXPECT_GE(ch, 0x20) << "a control character in: " << line.text;
 }
 
+TEST_F(DriverDllTest, CatalogueReportsQuotingAManifestAddressAreEscapedToo) {
+    // No supplements: the unknown payload address reaches the cache clearing and the payload load, whose
+    // catalogue reports quote it.
+    Road road{logic};
+    road.manifestPatch = R"({"hotUpdateAssemblyAddress": "hybridclr/\u001b[31mred", "aotMetadataAddresses": []})";
+    WriteContent(road);
+    Outcome& outcome = RunLoader();
+    ASSERT_EQ(outcome.errors.size(), 1u);
+    for (const auto& text : outcome.errors)
+        for (unsigned char ch : text) EXPECT_GE(ch, 0x20) << "a control character in the message: " << text;
+    for (const auto& line : log->Lines())
+        for (unsigned char ch : line.text) EXPECT_GE(ch, 0x20) << "a control character in: " << line.text;
+}
+
 TEST_F(DriverDllTest, AFailedCacheClearingOnlyWarnsAndTheLoadGoesOn) {
     // The payload comes from a remote root; its cached copy has become a folder that cannot be removed.
     WriteContent(Road{logic});

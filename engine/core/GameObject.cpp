@@ -78,11 +78,14 @@ void GameObject::ApplyActivation(bool nowActive) {
             }
         }
     }
-    // Index loop: callbacks may add children; those were created in the new state already.
-    size_t count = children.size();
-    for (size_t i = 0; i < count && i < children.size(); ++i) {
-        GameObject* child = children[i].get();
-        if (child->activeSelf && ActiveInHierarchy() == nowActive) child->ApplyActivation(nowActive);
+    // Over a snapshot: callbacks may add children (created in the new state already) or move them away
+    // (SetParent applies their change itself).
+    std::vector<Ref<GameObject>> snapshot;
+    for (auto& child : children) snapshot.emplace_back(child.get());
+    for (auto& ref : snapshot) {
+        GameObject* child = ref.Get();
+        if (child && child->parent == this && child->activeSelf && ActiveInHierarchy() == nowActive)
+            child->ApplyActivation(nowActive);
     }
 }
 

@@ -159,3 +159,20 @@ TEST_F(Lifecycle, ChildReparentedAwayDuringActivationDoesNotSkipItsNextSibling) 
     EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
     EXPECT_EQ(a->GetTransform().GetParent(), nullptr);
 }
+
+TEST_F(Lifecycle, OnDestroyThatDestroysTheParentAtOnceRunsEachOnDestroyOnce) {
+    auto* parent = GameObject::Create("parent");
+    parent->AddComponent<Probe>()->tag = "parent";
+    auto* child = GameObject::Create("child", &parent->GetTransform());
+    auto* probe = child->AddComponent<Probe>();
+    probe->tag = "child";
+    child->AddComponent<Probe>()->tag = "child2";
+    Ref<GameObject> parentRef(parent);
+    probe->onDestroy = [parent](Probe&) { Destroy(parent); };
+    calls.clear();
+    Destroy(child);  // outside a frame: at once
+    EXPECT_FALSE(parentRef);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "child.OnDestroy"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "child2.OnDestroy"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "parent.OnDestroy"), 1);
+}

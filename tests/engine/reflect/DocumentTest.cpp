@@ -173,6 +173,17 @@ TEST_F(Documents, AssetFieldsOutOfRangeOrOfTheWrongKindAreErrors) {
     EXPECT_NE(error.find("expected \"Face\""), std::string::npos) << error;
 }
 
+TEST_F(Documents, AnAssetThatFailsLeavesNoCachedAssetReferringToItsHalfReadObject) {
+    Write("faces/c.json", R"({"type":"Face","id":"c","reverse":"faces/d","stats":[{"amount":-1}]})");
+    Write("faces/d.json", R"({"type":"Face","id":"d","reverse":"faces/c"})");
+    std::string error;
+    EXPECT_FALSE(Assets::Load<Face>("faces/c", &error));
+    EXPECT_NE(error.find("faces/c.json: stats[0].amount"), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(Assets::Load<Face>("faces/d", &error)) << "d still refers to the c that failed";
+    EXPECT_NE(error.find("faces/c.json: stats[0].amount"), std::string::npos) << error;
+}
+
 TEST_F(Documents, TemplatesAreCopiedUnderAParentWithTheirOwnReferences) {
     auto* parent = GameObject::Create("Parent");
     auto tmpl = Assets::Load<Template>("templates/item");

@@ -113,13 +113,15 @@ void DestroyGameObjectNow(GameObject* go) {
         EngineAccess::MarkDestroying(asObject);
         for (auto& c : o->Components()) EngineAccess::MarkDestroying(c.get());
     }
+    // Index loops: callbacks may add components (they were never awoken and go with the object).
     if (active)
         for (GameObject* o : tree)
-            for (auto& c : o->Components()) EngineAccess::Disable(c.get());
+            for (size_t i = 0; i < o->Components().size(); ++i) EngineAccess::Disable(o->Components()[i].get());
     for (GameObject* o : tree)
-        for (auto& c : o->Components()) {
-            Routines::StopOwnedBy(c.get());
-            EngineAccess::RunOnDestroy(c.get());
+        for (size_t i = 0; i < o->Components().size(); ++i) {
+            Component* c = o->Components()[i].get();
+            Routines::StopOwnedBy(c);
+            EngineAccess::RunOnDestroy(c);
         }
     // Remove from the owner; the unique_ptr's release deletes the tree.
     Ref<GameObject> still(go);

@@ -176,3 +176,17 @@ TEST_F(Lifecycle, OnDestroyThatDestroysTheParentAtOnceRunsEachOnDestroyOnce) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "child2.OnDestroy"), 1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "parent.OnDestroy"), 1);
 }
+
+TEST_F(Lifecycle, ComponentsAddedByOnDestroyDoNotInvalidateTheDestroyWalk) {
+    auto* go = GameObject::Create("a");
+    auto* probe = go->AddComponent<Probe>();
+    go->AddComponent<Probe>()->tag = "q";
+    probe->onDestroy = [](Probe& self) {
+        for (int i = 0; i < 8; ++i) self.GetGameObject().AddComponent<Probe>()->tag = "late";
+    };
+    Ref<GameObject> ref(go);
+    calls.clear();
+    Destroy(go);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(calls, (std::vector<std::string>{"p.OnDisable", "q.OnDisable", "p.OnDestroy", "q.OnDestroy"}));
+}

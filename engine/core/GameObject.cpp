@@ -33,6 +33,8 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent, bool 
     if (parent) {
         object->parent = &parent->GetGameObject();
         object->parent->children.push_back(std::move(owned));
+        // A child made while its parent is being destroyed goes with it, without callbacks or routines.
+        if (object->parent->IsDestroying()) object->MarkDestroying();
     } else {
         Scene* scene = SceneManager::GetActiveScene();
         if (!scene) scene = &SceneManager::CreateScene("Untitled");
@@ -116,6 +118,7 @@ Component* GameObject::AddComponentObject(std::unique_ptr<Component> component) 
         transform = next;
         return raw;
     }
+    if (IsDestroying()) component->destroying = true;
     components.push_back(std::move(component));
     if (!creationPending && ActiveInHierarchy() && !IsDestroying()) {
         raw->RunAwake();

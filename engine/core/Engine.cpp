@@ -32,6 +32,7 @@ struct State {
     std::vector<std::function<void()>> posted;
     std::vector<Ref<Object>> destroyQueue;
     bool inFrame = false;
+    int destroyDepth = 0;  // > 0 while destroys are being carried out; new ones wait in the queue
     bool quit = false;
 };
 
@@ -112,13 +113,15 @@ void DestroyGameObjectNow(GameObject* go) {
         EngineAccess::MarkDestroying(asObject);
         for (auto& c : o->Components()) EngineAccess::MarkDestroying(c.get());
     }
+    // Index loops: callbacks may add components (they were never awoken and go with the object).
     if (active)
         for (GameObject* o : tree)
-            for (auto& c : o->Components()) EngineAccess::Disable(c.get());
+            for (size_t i = 0; i < o->Components().size(); ++i) EngineAccess::Disable(o->Components()[i].get());
     for (GameObject* o : tree)
-        for (auto& c : o->Components()) {
-            Routines::StopOwnedBy(c.get());
-            EngineAccess::RunOnDestroy(c.get());
+        for (size_t i = 0; i < o->Components().size(); ++i) {
+            Component* c = o->Components()[i].get();
+            Routines::StopOwnedBy(c);
+            EngineAccess::RunOnDestroy(c);
         }
     // Remove from the owner; the unique_ptr's release deletes the tree.
     Ref<GameObject> still(go);
@@ -160,10 +163,13 @@ void DestroyComponentNow(Component* c, bool runDisable) {
 }  // namespace
 
 void DestroyNow(Object* object) {
+    ++S().destroyDepth;
     if (auto* go = dynamic_cast<GameObject*>(object))
         DestroyGameObjectNow(go);
     else if (auto* c = dynamic_cast<Component*>(object))
         DestroyComponentNow(c, true);
+    // Destroys requested by the callbacks above run once this one is complete.
+    if (--S().destroyDepth == 0 && !S().inFrame) Engine::FlushDestroys();
 }
 
 bool Engine::InFrame() { return S().inFrame; }
@@ -194,16 +200,18 @@ void Engine::QueueDestroy(Object* object) {
     else
         EngineAccess::MarkDestroying(object);
     S().destroyQueue.emplace_back(object);
-    if (!S().inFrame) FlushDestroys();
+    if (!S().inFrame && S().destroyDepth == 0) FlushDestroys();
 }
 
 void Engine::FlushDestroys() {
+    ++S().destroyDepth;
     for (int guard = 0; guard < 64 && !S().destroyQueue.empty(); ++guard) {
         auto queue = std::move(S().destroyQueue);
         S().destroyQueue.clear();
         for (auto& ref : queue)
             if (Object* o = ref.Get()) DestroyNow(o);
     }
+    --S().destroyDepth;
 }
 
 void Engine::Step(double dt) {

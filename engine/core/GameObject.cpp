@@ -33,6 +33,8 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent, bool 
     if (parent) {
         object->parent = &parent->GetGameObject();
         object->parent->children.push_back(std::move(owned));
+        // A child made while its parent is being destroyed goes with it, without callbacks or routines.
+        if (object->parent->IsDestroying()) object->MarkDestroying();
     } else {
         Scene* scene = SceneManager::GetActiveScene();
         if (!scene) scene = &SceneManager::CreateScene("Untitled");
@@ -78,11 +80,14 @@ void GameObject::ApplyActivation(bool nowActive) {
             }
         }
     }
-    // Index loop: callbacks may add children; those were created in the new state already.
-    size_t count = children.size();
-    for (size_t i = 0; i < count && i < children.size(); ++i) {
-        GameObject* child = children[i].get();
-        if (child->activeSelf && ActiveInHierarchy() == nowActive) child->ApplyActivation(nowActive);
+    // Over a snapshot: callbacks may add children (created in the new state already) or move them away
+    // (SetParent applies their change itself).
+    std::vector<Ref<GameObject>> snapshot;
+    for (auto& child : children) snapshot.emplace_back(child.get());
+    for (auto& ref : snapshot) {
+        GameObject* child = ref.Get();
+        if (child && child->parent == this && child->activeSelf && ActiveInHierarchy() == nowActive)
+            child->ApplyActivation(nowActive);
     }
 }
 
@@ -113,6 +118,7 @@ Component* GameObject::AddComponentObject(std::unique_ptr<Component> component) 
         transform = next;
         return raw;
     }
+    if (IsDestroying()) component->destroying = true;
     components.push_back(std::move(component));
     if (!creationPending && ActiveInHierarchy() && !IsDestroying()) {
         raw->RunAwake();

@@ -44,9 +44,11 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 namespace {
 void DestroySceneObjects(Scene& scene) {
     while (!scene.roots.empty()) {
-        std::vector<GameObject*> roots;
-        for (auto& r : scene.roots) roots.push_back(r.get());
-        for (GameObject* r : roots) DestroyNow(r);
+        // Refs: a destroy requested by a callback may take a later root first.
+        std::vector<Ref<GameObject>> roots;
+        for (auto& r : scene.roots) roots.emplace_back(r.get());
+        for (auto& r : roots)
+            if (GameObject* o = r.Get()) DestroyNow(o);
     }
 }
 }  // namespace

@@ -3,6 +3,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Paths.h"
 #include "engine/reflect/DocumentReader.h"
@@ -15,6 +16,9 @@ namespace {
 struct State {
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
     std::unordered_map<std::type_index, Assets::Loader> loaders;
+    // Document assets cached while an outer document is still being read: they may refer to it, so they go
+    // with it when it fails.
+    std::vector<std::pair<std::type_index, std::string>> reading;
 };
 
 State& S() {
@@ -52,15 +56,27 @@ std::shared_ptr<void> LoadDocumentAsset(std::type_index type, const std::string&
     }
     auto object = info->createAsset();
     auto key = std::make_pair(type, address);
-    S().cache[key] = object;  // before reading, so that documents can refer to each other in cycles
+    auto& s = S();
+    size_t mark = s.reading.size();
+    s.reading.push_back(key);
+    s.cache[key] = object;  // before reading, so that documents can refer to each other in cycles
     reflect::DocumentReader reader(docName);
     reflect::ReadFields(*info, doc, object.get(), reader, {"type"});
     if (!reader.Failed()) reader.RunFixups();
     if (reader.Failed()) {
-        S().cache.erase(key);
+        // Reset what is dropped: those assets may refer to each other in cycles.
+        for (size_t i = mark; i < s.reading.size(); ++i)
+            if (auto it = s.cache.find(s.reading[i]); it != s.cache.end()) {
+                if (const reflect::TypeInfo* dropped = reflect::Registry::Find(it->first.first);
+                    dropped && dropped->resetAsset)
+                    dropped->resetAsset(it->second.get());
+                s.cache.erase(it);
+            }
+        s.reading.erase(s.reading.begin() + static_cast<std::ptrdiff_t>(mark), s.reading.end());
         error = reader.Error();
         return nullptr;
     }
+    if (mark == 0) s.reading.clear();
     return object;
 }
 

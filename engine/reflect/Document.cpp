@@ -246,11 +246,22 @@ GameObject* DocumentReader::BuildObject(const Json& j, Transform* parent, Scene*
     return object;
 }
 
+void DocumentReader::Defer(std::function<bool(std::string& error)> fixup) {
+    std::string where = FieldPath();
+    fixups.push_back([where = document + ": " + (where.empty() ? "" : where + ": "),
+                      fixup = std::move(fixup)](std::string& err) {
+        if (fixup(err)) return true;
+        err = where + err;
+        return false;
+    });
+}
+
 void DocumentReader::RunFixups() {
     for (auto& f : fixups) {
         if (Failed()) return;
         std::string err;
-        if (!f(err)) Fail(err);
+        // The message names its own document (a template's references are resolved by the placing reader).
+        if (!f(err)) error = err;
     }
 }
 

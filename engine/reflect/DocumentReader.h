@@ -22,7 +22,8 @@ public:
     bool Failed() const override { return !error.empty(); }
     const std::string& Error() const { return error; }
     std::shared_ptr<void> LoadAsset(std::type_index type, const std::string& address, std::string& err) override;
-    void Defer(std::function<bool(std::string& error)> fixup) override { fixups.push_back(std::move(fixup)); }
+    // The fixup's message is given the document and the field path of the reference.
+    void Defer(std::function<bool(std::string& error)> fixup) override;
     GameObject* FindObject(const std::string& path) override;
     void Enter(const std::string& part) override { parts.push_back(part); }
     void Leave() override { parts.pop_back(); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,17 @@ std::vector<std::string> calls;
 class Probe : public Component {
 public:
     std::string tag = "p";
-    std::function<void(Probe&)> onAwake, onStart, onUpdate;
+    std::function<void(Probe&)> onAwake, onEnable, onStart, onUpdate, onDestroy;
 
 protected:
     void Awake() override {
         calls.push_back(tag + ".Awake");
         if (onAwake) onAwake(*this);
     }
-    void OnEnable() override { calls.push_back(tag + ".OnEnable"); }
+    void OnEnable() override {
+        calls.push_back(tag + ".OnEnable");
+        if (onEnable) onEnable(*this);
+    }
     void Start() override {
         calls.push_back(tag + ".Start");
         if (onStart) onStart(*this);
@@ -35,7 +39,10 @@ protected:
     }
     void LateUpdate() override { calls.push_back(tag + ".LateUpdate"); }
     void OnDisable() override { calls.push_back(tag + ".OnDisable"); }
-    void OnDestroy() override { calls.push_back(tag + ".OnDestroy"); }
+    void OnDestroy() override {
+        calls.push_back(tag + ".OnDestroy");
+        if (onDestroy) onDestroy(*this);
+    }
 };
 
 class Lifecycle : public testsupport::EngineTest {
@@ -137,4 +144,49 @@ TEST_F(Lifecycle, ReparentingKeepsTheWorldPoseOrTheLocalPose) {
     EXPECT_NEAR(d->GetTransform().GetPosition().x, 10, 1e-4);
     EXPECT_NEAR(d->GetTransform().GetPosition().z, -2, 1e-4);
     EXPECT_NEAR(YawDegrees(d->GetTransform().GetRotation()), 90, 1e-3);
+}
+
+TEST_F(Lifecycle, ChildReparentedAwayDuringActivationDoesNotSkipItsNextSibling) {
+    auto* parent = GameObject::Create("parent");
+    parent->SetActive(false);
+    auto* a = GameObject::Create("a", &parent->GetTransform());
+    auto* b = GameObject::Create("b", &parent->GetTransform());
+    auto* pa = a->AddComponent<Probe>();
+    pa->tag = "a";
+    pa->onEnable = [](Probe& self) { self.GetTransform().SetParent(nullptr); };
+    b->AddComponent<Probe>()->tag = "b";
+    parent->SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+    EXPECT_EQ(a->GetTransform().GetParent(), nullptr);
+}
+
+TEST_F(Lifecycle, OnDestroyThatDestroysTheParentAtOnceRunsEachOnDestroyOnce) {
+    auto* parent = GameObject::Create("parent");
+    parent->AddComponent<Probe>()->tag = "parent";
+    auto* child = GameObject::Create("child", &parent->GetTransform());
+    auto* probe = child->AddComponent<Probe>();
+    probe->tag = "child";
+    child->AddComponent<Probe>()->tag = "child2";
+    Ref<GameObject> parentRef(parent);
+    probe->onDestroy = [parent](Probe&) { Destroy(parent); };
+    calls.clear();
+    Destroy(child);  // outside a frame: at once
+    EXPECT_FALSE(parentRef);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "child.OnDestroy"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "child2.OnDestroy"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "parent.OnDestroy"), 1);
+}
+
+TEST_F(Lifecycle, ComponentsAddedByOnDestroyDoNotInvalidateTheDestroyWalk) {
+    auto* go = GameObject::Create("a");
+    auto* probe = go->AddComponent<Probe>();
+    go->AddComponent<Probe>()->tag = "q";
+    probe->onDestroy = [](Probe& self) {
+        for (int i = 0; i < 8; ++i) self.GetGameObject().AddComponent<Probe>()->tag = "late";
+    };
+    Ref<GameObject> ref(go);
+    calls.clear();
+    Destroy(go);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(calls, (std::vector<std::string>{"p.OnDisable", "q.OnDisable", "p.OnDestroy", "q.OnDestroy"}));
 }

@@ -141,13 +141,13 @@ TEST_F(Documents, BadDocumentsFailWithAnErrorNamingTheDocumentAndTheField) {
         {R"({"objects":[{"name":"A","components":[{"type":"Holder","colour":1}]}]})",
          "scenes/s.json: objects[0](A).components[0](Holder).colour: unknown field of Holder"},
         {R"({"objects":[{"name":"A","components":[{"type":"Holder","peer":"Missing"}]}]})",
-         "no object at path \"Missing\""},
+         "scenes/s.json: objects[0](A).components[0](Holder).peer: no object at path \"Missing\""},
         {R"({"objects":[{"name":"A","components":[{"type":"Holder","face":"faces/none"}]}]})",
          "cannot read"},
         {R"({"objects":[{"name":"A","components":[{"type":"Holder","face":"../secret"}]}]})",
          "is not a valid asset address"},
         {R"({"objects":[{"name":"A","components":[{"type":"Holder","onPress":[{"target":"A","method":"Fly"}]}]}]})",
-         "no public method \"Fly\""},
+         "scenes/s.json: objects[0](A).components[0](Holder).onPress[0]: wired call: no public method \"Fly\""},
         {R"({"objects":[{"name":"A","components":[{"type":"Holder","tint":"red"}]}]})", "expected a colour"},
         {R"({"objects":[{"name":"A","children":[{"name":"B","rect":{}}],"transform":{"spin":1}}]})",
          "objects[0](A).transform.spin: unknown field of a transform"},
@@ -171,6 +171,17 @@ TEST_F(Documents, AssetFieldsOutOfRangeOrOfTheWrongKindAreErrors) {
     EXPECT_NE(error.find("\"Grey\" is not a value of Shade"), std::string::npos) << error;
     EXPECT_FALSE(Assets::Load<Face>("faces/kind", &error));
     EXPECT_NE(error.find("expected \"Face\""), std::string::npos) << error;
+}
+
+TEST_F(Documents, AnAssetThatFailsLeavesNoCachedAssetReferringToItsHalfReadObject) {
+    Write("faces/c.json", R"({"type":"Face","id":"c","reverse":"faces/d","stats":[{"amount":-1}]})");
+    Write("faces/d.json", R"({"type":"Face","id":"d","reverse":"faces/c"})");
+    std::string error;
+    EXPECT_FALSE(Assets::Load<Face>("faces/c", &error));
+    EXPECT_NE(error.find("faces/c.json: stats[0].amount"), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(Assets::Load<Face>("faces/d", &error)) << "d still refers to the c that failed";
+    EXPECT_NE(error.find("faces/c.json: stats[0].amount"), std::string::npos) << error;
 }
 
 TEST_F(Documents, TemplatesAreCopiedUnderAParentWithTheirOwnReferences) {

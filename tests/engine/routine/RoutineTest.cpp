@@ -40,6 +40,18 @@ Routine Forever(int& ticks) {
     }
 }
 
+// Leaves a routine behind on a child it creates while it is being destroyed.
+class Mourner : public Component {
+public:
+    int* ticks = nullptr;
+
+protected:
+    void OnDestroy() override {
+        auto* child = GameObject::Create("wake", &GetTransform());
+        child->AddComponent<Host>()->StartRoutine(Forever(*ticks));
+    }
+};
+
 class Routines_ : public testsupport::EngineTest {
 protected:
     void SetUp() override {
@@ -95,5 +107,16 @@ TEST_F(Routines_, RoutinesStopByHandleAndDieWithTheirComponentOrItsDeactivation)
     Destroy(go);
     Frames(2);
     EXPECT_EQ(c, 1);
+    EXPECT_EQ(Routines::RunningCount(), 0u);
+}
+
+TEST_F(Routines_, RoutineOfAComponentFreedWithItsDestroyedParentDoesNotResume) {
+    auto* go = GameObject::Create("m");
+    int ticks = 0;
+    go->AddComponent<Mourner>()->ticks = &ticks;
+    Destroy(go);
+    int after = ticks;
+    Frames(2);
+    EXPECT_EQ(ticks, after);
     EXPECT_EQ(Routines::RunningCount(), 0u);
 }

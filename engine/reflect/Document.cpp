@@ -272,12 +272,8 @@ void DocumentReader::FinishCreation() {
 }
 
 void DocumentReader::DiscardBuilt() {
-    // Objects not yet created run no callbacks; destroy the top-most ones (children go with them).
-    for (auto it = built.rbegin(); it != built.rend(); ++it)
-        if (GameObject* o = it->Get()) {
-            o->creationPending = true;
-            if (!o->Parent() || !Ref<GameObject>(o->Parent())) DestroyNow(o);
-        }
+    // Built objects wait for their creation, so they run no callbacks. In document order a parent comes
+    // before its children and takes them along; the handles of those read as none afterwards.
     for (auto& ref : built)
         if (GameObject* o = ref.Get()) DestroyNow(o);
     built.clear();

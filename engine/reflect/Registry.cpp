@@ -152,7 +152,8 @@ void ReadText(const Json& j, std::string& v, ReadContext& ctx) {
 void ReadFloats(const Json& j, float* out, int count, ReadContext& ctx) {
     if (!j.is_array() || static_cast<int>(j.size()) != count)
         return ctx.Fail("expected an array of " + std::to_string(count) + " numbers");
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !ctx.Failed(); ++i) {
+        Scope s(ctx, "[" + std::to_string(i) + "]");
         double d = 0;
         ReadReal(j[static_cast<size_t>(i)], d, ctx);
         out[i] = static_cast<float>(d);

@@ -151,6 +151,8 @@ TEST_F(Documents, BadDocumentsFailWithAnErrorNamingTheDocumentAndTheField) {
         {R"({"objects":[{"name":"A","components":[{"type":"Holder","tint":"red"}]}]})", "expected a colour"},
         {R"({"objects":[{"name":"A","children":[{"name":"B","rect":{}}],"transform":{"spin":1}}]})",
          "objects[0](A).transform.spin: unknown field of a transform"},
+        {R"({"objects":[{"name":"A","transform":{"position":[0,"up",0]}}]})",
+         "objects[0](A).transform.position[1]: expected a number"},
     };
     for (const auto& c : cases) {
         log->Clear();

@@ -39,6 +39,14 @@ void PrepareOutput(z_stream& s, ByteBuffer& out, size_t used, size_t want) {
     s.avail_out = static_cast<uInt>(std::min(out.size() - used, MaxChunk));
 }
 
+// Gives zlib the next chunk of `data` once it has taken the last one (at most MaxChunk: avail_in is 32 bits).
+void RefillInput(z_stream& s, ByteView data, size_t consumed) {
+    if (s.avail_in != 0 || consumed >= data.size()) return;
+    // zlib only reads input, whatever the missing const says.
+    s.next_in = const_cast<Bytef*>(data.data() + consumed);
+    s.avail_in = static_cast<uInt>(std::min(data.size() - consumed, MaxChunk));
+}
+
 }  // namespace
 
 static ByteBuffer Compress(ByteView data) {
@@ -52,11 +60,7 @@ static ByteBuffer Compress(ByteView data) {
     size_t consumed = 0;
     size_t produced = 0;
     for (;;) {
-        if (s.avail_in == 0 && consumed < data.size()) {
-            // zlib only reads input, whatever the missing const says.
-            s.next_in = const_cast<Bytef*>(data.data() + consumed);
-            s.avail_in = static_cast<uInt>(std::min(data.size() - consumed, MaxChunk));
-        }
+        RefillInput(s, data, consumed);
         size_t inBefore = s.avail_in;
         bool last = consumed + inBefore == data.size();
         PrepareOutput(s, out, produced, 64 * 1024);
@@ -84,10 +88,7 @@ static ByteBuffer Decompress(ByteView data) {
     size_t consumed = 0;
     size_t produced = 0;
     for (;;) {
-        if (s.avail_in == 0 && consumed < data.size()) {
-            s.next_in = const_cast<Bytef*>(data.data() + consumed);
-            s.avail_in = static_cast<uInt>(std::min(data.size() - consumed, MaxChunk));
-        }
+        RefillInput(s, data, consumed);
         size_t inBefore = s.avail_in;
         PrepareOutput(s, out, produced, 64 * 1024);
         size_t outBefore = s.avail_out;

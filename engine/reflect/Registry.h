@@ -262,10 +262,13 @@ struct Codec<Event> {
 
 // ---- builders ----
 
+// Constructors rather than bare aggregates: clang 14 has no parenthesized aggregate initialisation.
 struct Min {
+    constexpr explicit Min(double v) : value(v) {}
     double value;
 };
 struct Range {
+    constexpr Range(double lo, double hi) : min(lo), max(hi) {}
     double min, max;
 };
 

@@ -26,7 +26,7 @@ function frame(colour, rare) {
   b += rrect(0, 0, W, H, 16, `fill="url(#edge)"`);
   b += rrect(1.5, 1.5, W - 3, H - 3, 15, `fill="none" stroke="${P.woodDark}" stroke-width="3"`);
   b += rrect(7, 7, W - 14, H - 14, 11, `fill="url(#body)"`);
-  b += rrect(7, 7, W - 14, H - 14, 11, `fill="#fff" filter="url(#grain)" opacity="0.6"`);
+  b += rrect(7, 7, W - 14, H - 14, 11, `fill="#fff" filter="url(#grain)" opacity="0.35"`);
   // Inner border: gold on rare cards, a pale line on common ones.
   b += rrect(11, 11, W - 22, H - 22, 9, `fill="none" stroke="${rare ? P.gold : shade(colour, 0.6)}" stroke-width="2" stroke-opacity="0.9"`);
   // Picture window with low hills of the terrain's colour and an inner shadow.
@@ -34,7 +34,7 @@ function frame(colour, rare) {
   b += `<rect x="18" y="18" width="204" height="212" fill="url(#window)"/>`;
   b += `<path d="M18 200 C 60 178, 100 186, 130 194 S 200 176, 222 188 L222 230 L18 230 Z" fill="${shade(colour, 0.25)}" opacity="0.8"/>`;
   b += `<path d="M18 214 C 70 200, 150 222, 222 206 L222 230 L18 230 Z" fill="${shade(colour, -0.05)}" opacity="0.75"/>`;
-  b += `<rect x="18" y="18" width="204" height="212" fill="#fff" filter="url(#grainFine)" opacity="0.35"/>`;
+  b += `<rect x="18" y="18" width="204" height="212" fill="#fff" filter="url(#grainFine)" opacity="0.18"/>`;
   b += `<rect x="18" y="18" width="204" height="212" rx="10" fill="none" stroke="#000" stroke-opacity="0.35" stroke-width="10" filter="url(#soft)"/>`;
   b += `</g>`;
   b += rrect(18, 18, 204, 212, 10, `fill="none" stroke="${P.woodDark}" stroke-width="3"`);

@@ -14,7 +14,7 @@ import { fileURLToPath } from "node:url";
 import { P, TERRAINS } from "./lib.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const sprites = path.join(root, "content/sprites");
+const sprites = path.join(process.env.TILECARDS_ART_OUT ?? path.join(root, "content"), "sprites");
 
 function href(address) {
   const file = path.join(sprites, address + ".png");

@@ -93,6 +93,11 @@ export function filters(seed = 1) {
     <feColorMatrix in="n" type="matrix" values="0 0 0 0 0.25  0 0 0 0 0.16  0 0 0 0 0.08  0 0 0 -1.8 1.15" result="c"/>
     <feComposite in="c" in2="SourceAlpha" operator="in"/>
   </filter>
+  <filter id="woodgrain" x="0" y="0" width="100%" height="100%" color-interpolation-filters="sRGB">
+    <feTurbulence type="fractalNoise" baseFrequency="0.004 0.09" numOctaves="3" seed="${seed + 5}" result="n"/>
+    <feColorMatrix in="n" type="matrix" values="0 0 0 0 0.12  0 0 0 0 0.06  0 0 0 0 0.02  0 0 0 -2.4 1.45" result="c"/>
+    <feComposite in="c" in2="SourceAlpha" operator="in"/>
+  </filter>
   <filter id="soft" x="-20%" y="-20%" width="140%" height="140%"><feGaussianBlur stdDeviation="2"/></filter>
   <filter id="blur8" x="-50%" y="-50%" width="200%" height="200%"><feGaussianBlur stdDeviation="8"/></filter>
   <filter id="paint" x="-5%" y="-5%" width="110%" height="110%">
@@ -133,7 +138,7 @@ export function plate(x, y, w, h, { r = CORNER, face, edge = P.woodDark, edgeWid
              `fill="${face}"`);
   if (grain) {
     s += rrect(x + edgeWidth, y + edgeWidth, w - 2 * edgeWidth, h - 2 * edgeWidth, Math.max(2, r - edgeWidth),
-               `fill="#fff" filter="url(#grain)" opacity="0.55"`);
+               `fill="#fff" filter="url(#grain)" opacity="0.28"`);
   }
   // Soft darker rim inside the edge, lighter top edge: a little depth.
   s += rrect(x + edgeWidth + 1, y + edgeWidth + 1, w - 2 * edgeWidth - 2, h - 2 * edgeWidth - 2,

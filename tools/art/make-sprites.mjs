@@ -35,7 +35,8 @@ const ICON_PACKAGE = "@iconify-json/game-icons";
 const ICON_VERSION = "1.2.4";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const content = path.join(root, "content");
+// TILECARDS_ART_OUT draws into another folder (for trying changes without touching content/).
+const content = process.env.TILECARDS_ART_OUT ?? path.join(root, "content");
 
 // Terrain icons in ETerrainType order: [icon in the set, its author]; colours from the palette's terrains.
 const terrainIcons = [
@@ -181,7 +182,9 @@ function main() {
     const draws = { cards: drawCards, map: drawMap, story: drawStory, ui: drawUi, battle: drawBattle };
     for (const [group, draw] of Object.entries(draws)) {
       const png = wanted(group) ? (svgText, file, options) => renderPng(svgText, path.join(content, file), temp, options) : () => {};
-      draw({ ...ctx, png });
+      const json = wanted(group)
+          ? (value, file) => fs.writeFileSync(path.join(content, file), JSON.stringify(value, null, 2) + "\n") : () => {};
+      draw({ ...ctx, png, json });
     }
     writeCredits(info, used);
     console.log(`Drew ${groups.length ? groups.join(", ") : "every group"}.`);

@@ -320,6 +320,10 @@ function victoryBanner(f) {
   let b = `<rect width="${W}" height="${H}" fill="url(#sky)"/>`;
   b += clouds(21, 60 + f * 6, "#FFFFFF", 0.6);
   b += sun(820, 90, 30);
+  // The valley's banner rises from behind the wall.
+  const r = Math.min(1, Math.max(0, (f - 1) / 3));
+  const ph = f >= 4 ? (f % 2) * Math.PI : r * 2;
+  b += banner(640, 244 + 200 * (1 - r), 170, 120, 64, P.crimson, ph, 0, P.gold);
   b += wall("#6A6470");
   // The hanging banner: top corners come loose, it slides and turns while it falls.
   const fall = k * k * 320, turn = k * 38;
@@ -327,12 +331,6 @@ function victoryBanner(f) {
        `<path d="M-60 0 H60 V150 L0 120 L-60 150 Z" fill="#3A2A50" stroke="#1A1024" stroke-width="3"/>` +
        `<circle cx="0" cy="56" r="24" fill="#1A1024"/><path d="M-12 56 h24 M0 44 v24" stroke="#6A5A80" stroke-width="4"/></g>`;
   b += `<path d="M230 250 H370" stroke="#3A3440" stroke-width="6"/>`;
-  // The valley's banner rises behind the battlements.
-  const rise = Math.max(0, (f - 1) / 3);
-  const r = Math.min(1, rise);
-  const ph = f >= 4 ? (f % 2) * Math.PI : r * 2;
-  b += banner(640, 210 + 120 * (1 - r), 170, 120, 64, P.crimson, ph, 0, P.gold);
-  b += `<rect x="600" y="200" width="80" height="36" fill="#6A6470"/>`;
   // Cheering defenders on the wall walk.
   [[140, 236, 70], [200, 238, 64], [760, 236, 70], [830, 238, 66], [890, 236, 60]].forEach(([x, y, h], i) => {
     const up = f >= 4 ? 150 + ((f + i) % 2) * 20 : 20 + 130 * k;

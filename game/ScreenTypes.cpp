@@ -1,2 +1,18 @@
 // Registers the components of pointer input, screens, popups, cutscenes, tips and the mission map.
-void RegisterScreenTypes() {}
+#include "game/BaseScreen.h"
+#include "game/DemoPointerSource.h"
+#include "game/GameMapUI.h"
+#include "game/GenericPopup.h"
+#include "game/MapSpotUI.h"
+#include "game/StoryUI.h"
+#include "game/TipUI.h"
+
+void RegisterScreenTypes() {
+    DemoPointerSource::RegisterType();
+    BaseScreen::RegisterType();
+    GenericPopup::RegisterType();
+    StoryUI::RegisterType();
+    TipUI::RegisterType();
+    MapSpotUI::RegisterType();
+    GameMapUI::RegisterType();
+}

@@ -1,0 +1,75 @@
+#include "game/BaseScreen.h"
+
+#include "engine/core/Log.h"
+#include "engine/reflect/Registry.h"
+
+engine::CanvasGroup* BaseScreen::Group() {
+    engine::CanvasGroup* group = canvasGroup.Get();
+    if (!group && !reportedNoGroup) {
+        reportedNoGroup = true;
+        engine::Log::Error("BaseScreen on \"" + engine::EscapeControl(GetName()) +
+                           "\": no canvas group; the screen is shown and hidden without a fade");
+    }
+    return group;
+}
+
+void BaseScreen::StopFade() {
+    fade.Kill();
+    fade = {};
+    fadingOut = false;
+    if (savedInput) {
+        savedInput = false;
+        if (engine::CanvasGroup* group = canvasGroup.Get()) {
+            group->interactable = savedInteractable;
+            group->blocksRaycasts = savedBlocksRaycasts;
+        }
+    }
+}
+
+void BaseScreen::Show(bool animate, Callback callback) {
+    StopFade();
+    engine::CanvasGroup* group = Group();
+    if (group) group->alpha = animate ? 0.0f : 1.0f;
+    GetGameObject().SetActive(true);
+    if (animate && group) {
+        fade = engine::Tweens::Fade(*group, 1.0f, FadeDuration)
+                   .SetEase(engine::Ease::OutCubic)
+                   .OnComplete([self = engine::Ref<BaseScreen>(this), callback = std::move(callback)] {
+                       if (!self) return;
+                       self->fade = {};
+                       if (callback) callback();
+                   });
+        return;
+    }
+    if (callback) callback();
+}
+
+void BaseScreen::Hide(bool animate, Callback callback) {
+    StopFade();
+    engine::CanvasGroup* group = Group();
+    if (animate && group) {
+        savedInput = true;
+        savedInteractable = group->interactable;
+        savedBlocksRaycasts = group->blocksRaycasts;
+        group->interactable = false;
+        group->blocksRaycasts = false;
+        fadingOut = true;
+        fade = engine::Tweens::Fade(*group, 0.0f, FadeDuration)
+                   .SetEase(engine::Ease::OutCubic)
+                   .OnComplete([self = engine::Ref<BaseScreen>(this), callback = std::move(callback)] {
+                       // The group may live on another object than the screen.
+                       if (!self) return;
+                       self->StopFade();
+                       self->GetGameObject().SetActive(false);
+                       if (callback) callback();
+                   });
+        return;
+    }
+    GetGameObject().SetActive(false);
+    if (callback) callback();
+}
+
+void BaseScreen::RegisterType() {
+    auto builder = engine::reflect::Component<BaseScreen>("BaseScreen");
+    ScreenFields(builder);
+}

@@ -80,9 +80,9 @@ CatalogueHandle<CatalogueInitResult> Catalogue::InitializeAsync() {
     return Start<CatalogueInitResult>("InitializeAsync", [](auto op, auto gen) { return InitializeRoutine(op, gen); });
 }
 
-CatalogueHandle<std::shared_ptr<TextAsset>> Catalogue::LoadTextAsync(const std::string& address) {
+CatalogueHandle<std::shared_ptr<TextAsset>> Catalogue::LoadTextAsync(const std::string& address, EntryChecks checks) {
     return Start<std::shared_ptr<TextAsset>>("LoadTextAsync " + Quote(address), [&](auto op, auto gen) {
-        return LoadTextRoutine(op, address, gen);
+        return LoadTextRoutine(op, address, checks, gen);
     });
 }
 

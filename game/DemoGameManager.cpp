@@ -1,4 +1,5 @@
 #include "game/DemoGameManager.h"
+#include "game/InventoryUI.h"
 
 #include <vector>
 
@@ -161,7 +162,7 @@ void DemoGameManager::OnMissionClick(MapSpotUI* mapSpot) {
             break;
         case ESpotType::Victory:
             uiManager->gameMapUI->Hide(false, nullptr);
-            storyUI->ShowCutscene(false, [] { engine::Engine::Quit(); });
+            storyUI->ShowCutscene(false, [] { engine::Application::Quit(); });
             break;
         default:
             break;
@@ -213,7 +214,7 @@ void DemoGameManager::OnVictoryLoss(bool isVictory) {
                                       }});
     } else {
         uiManager->genericPopup->Show(L("LOSS_TEXT"), {L("TRY_AGAIN"), L("QUIT")},
-                                      {[] { engine::SceneManager::LoadScene(0); }, [] { engine::Engine::Quit(); }});
+                                      {[] { engine::SceneManager::LoadScene(0); }, [] { engine::Application::Quit(); }});
     }
 }
 

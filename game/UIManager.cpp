@@ -63,7 +63,7 @@ void UIManager::TryQuitGame() {
     if (!popup || popup->IsOpen()) return;  // never over a question that waits for its answer
     popup->Show(EnglishLocalization::LocalizeEnglish("QUIT_THE_GAME"),
                 {EnglishLocalization::LocalizeEnglish("YES"), EnglishLocalization::LocalizeEnglish("NO")},
-                {[] { engine::Engine::Quit(); }});
+                {[] { engine::Application::Quit(); }});
 }
 
 void UIManager::SetNextTurnInteractable(bool value) {

@@ -11,6 +11,7 @@
 #include "game/CardPickPopup.h"
 #include "game/CardSideUI.h"
 #include "game/CardUI.h"
+#include "game/GenericPopup.h"
 #include "model/GameBoard.h"
 #include "model/HelperTools.h"
 #include "model/TileDisplay.h"
@@ -27,7 +28,12 @@ CardUI* CardHandUI::HighlightedCard() const { return highlightedCard.Get(); }
 namespace {
 
 // A question popup or the pick popup is open: the popups are modal, so the hand takes no drop meanwhile.
-bool IsPopupOpen() { return engine::FindObjectOfType<CardPickPopup>() != nullptr; }
+bool IsPopupOpen() {
+    if (engine::FindObjectOfType<CardPickPopup>()) return true;
+    for (GenericPopup* popup : engine::FindObjectsOfType<GenericPopup>())
+        if (popup->IsOpen()) return true;
+    return false;
+}
 
 }  // namespace
 

@@ -67,7 +67,11 @@ engine::GameObject& CardScene::Make(const std::string& address, engine::Transfor
     auto tmpl = engine::Assets::Load<engine::Template>("ui/cards/" + address);
     if (!tmpl) throw std::runtime_error("no template ui/cards/" + address);
     engine::GameObject* made = engine::Instantiate(*tmpl, parent ? parent : &canvas->GetTransform());
-    if (!made) throw std::runtime_error("the template ui/cards/" + address + " cannot be built");
+    if (!made) {
+        auto errors = log->Texts(engine::LogLevel::Error);
+        throw std::runtime_error("the template ui/cards/" + address + " cannot be built: " +
+                                 (errors.empty() ? std::string("no error logged") : errors.back()));
+    }
     return *made;
 }
 

@@ -138,10 +138,14 @@ engine::Routine DriverDll::LoadHotUpdateAssembly() {
         Log(Format("Loading AOT metadata {0}/{1}. address={2}", i + 1, count, shown));
         ReportProgress(static_cast<float>(i + 1) * 0.45f / static_cast<float>(std::max(1, count)) + 0.2f,
                        "Loading AOT metadata...");
-        HeldHandle load(Catalogue::LoadTextAsync(supplement));
+        // The runtime trusts a supplement's bytes, so the index must give their size and SHA-256 and the
+        // catalogue refuses the load when they differ.
+        HeldHandle load(Catalogue::LoadTextAsync(supplement, engine::EntryChecks::Required));
         co_await load->Operation();
         if (load->Status() != OperationStatus::Succeeded || !load->Result()) {
+            std::string detail = ErrorDetail(*load);
             load.Release();
+            engine::Log::Warning(std::string(LogPrefix) + " AOT metadata '" + shown + "' not loaded: " + detail);
             Fail("Failed to load AOT metadata '" + shown + "'.");
             co_return;
         }

@@ -45,12 +45,7 @@ CatalogueHandle<T> Start(const std::string& description, F makeRoutine) {
 
 }  // namespace
 
-Scene* SceneInstance::Get() const {
-    if (!scene) return nullptr;
-    for (Scene* open : SceneManager::OpenScenes())
-        if (open == scene) return scene;
-    return nullptr;
-}
+Scene* SceneInstance::Get() const { return SceneManager::FindScene(sceneId); }
 
 CatalogueConfig CatalogueConfig::FromSettings() {
     CatalogueConfig config;
@@ -80,9 +75,9 @@ CatalogueHandle<CatalogueInitResult> Catalogue::InitializeAsync() {
     return Start<CatalogueInitResult>("InitializeAsync", [](auto op, auto gen) { return InitializeRoutine(op, gen); });
 }
 
-CatalogueHandle<std::shared_ptr<TextAsset>> Catalogue::LoadTextAsync(const std::string& address) {
+CatalogueHandle<std::shared_ptr<TextAsset>> Catalogue::LoadTextAsync(const std::string& address, EntryChecks checks) {
     return Start<std::shared_ptr<TextAsset>>("LoadTextAsync " + Quote(address), [&](auto op, auto gen) {
-        return LoadTextRoutine(op, address, gen);
+        return LoadTextRoutine(op, address, checks, gen);
     });
 }
 

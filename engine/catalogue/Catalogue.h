@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/catalogue/CatalogueHandle.h"
+#include "engine/catalogue/EntryCheck.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -43,7 +44,7 @@ private:
 // A scene loaded from the catalogue.
 struct SceneInstance {
     std::string address;
-    Scene* scene = nullptr;
+    uint64_t sceneId = 0;  // the scene's identity: a later scene at the same address is another scene
     // The scene while it is open; none once a later load or an unload has closed it.
     Scene* Get() const;
 };
@@ -77,7 +78,10 @@ public:
     // Reads the index documents. Fails when the local main index is missing or malformed. A remote root that
     // cannot be reached is replaced by its cached index documents, or left out, with a warning.
     static CatalogueHandle<CatalogueInitResult> InitializeAsync();
-    static CatalogueHandle<std::shared_ptr<TextAsset>> LoadTextAsync(const std::string& address);
+    // The bytes are checked against the size and SHA-256 the index records; with EntryChecks::Required the
+    // index must record both (the load fails otherwise).
+    static CatalogueHandle<std::shared_ptr<TextAsset>> LoadTextAsync(const std::string& address,
+                                                                     EntryChecks checks = EntryChecks::WhenRecorded);
     // Loads the scene document of `address` beside the open scenes (Additive) or in their place (Single); the
     // scene is activated when loaded.
     static CatalogueHandle<SceneInstance> LoadSceneAsync(const std::string& address, LoadSceneMode mode);

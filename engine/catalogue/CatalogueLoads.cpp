@@ -74,7 +74,7 @@ Routine InitializeRoutine(std::shared_ptr<CatalogueOperation<CatalogueInitResult
 // The bytes (and, for remote entries, the cached file) of one entry.
 
 Routine LoadTextRoutine(std::shared_ptr<CatalogueOperation<std::shared_ptr<TextAsset>>> op, std::string address,
-                        std::uint64_t gen) {
+                        EntryChecks checks, std::uint64_t gen) {
     co_await NextFrame{};
     co_await WaitForInitialization(gen);
     if (!Serving(*op, gen)) co_return;
@@ -85,7 +85,7 @@ Routine LoadTextRoutine(std::shared_ptr<CatalogueOperation<std::shared_ptr<TextA
         co_return;
     }
     auto got = std::make_shared<Obtained>();
-    co_await ObtainEntry(*resolved, op.get(), got, true, true, gen);
+    co_await ObtainEntry(*resolved, op.get(), got, true, true, gen, checks);
     if (!got->ok) {
         op->Fail(got->error);
         co_return;
@@ -116,12 +116,12 @@ Routine LoadSceneRoutine(std::shared_ptr<CatalogueOperation<SceneInstance>> op, 
         op->SetProgress(sceneOp->Progress());
         co_await NextFrame{};
     }
-    if (sceneOp->error || !sceneOp->scene) {
+    if (sceneOp->error || !sceneOp->GetScene()) {
         op->Fail(sceneOp->error.value_or("the scene " + Quote(address) + " did not load"));
         co_return;
     }
     op->result.address = address;
-    op->result.scene = sceneOp->scene;
+    op->result.sceneId = sceneOp->sceneId;
     op->Succeed();
 }
 

@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "engine/core/Log.h"
+#include "engine/catalogue/EntryCheck.h"
 #include "engine/crypto/Sha256.h"
 
 namespace engine::catalogue_detail {
@@ -148,18 +149,28 @@ void CacheRemoteSet(const IndexSet& set) {
 
 
 Routine ObtainEntry(Resolved resolved, CatalogueOperationBase* op, std::shared_ptr<Obtained> out, bool needData,
-                    bool addToTotal, std::uint64_t gen) {
+                    bool addToTotal, std::uint64_t gen, EntryChecks checks) {
     auto& s = S();
     const CatalogueEntry& e = resolved.entry;
+    if (checks == EntryChecks::Required && (!e.size || !e.sha256)) {
+        out->error = CheckEntryBytes(e.address, {}, e.size, e.sha256, checks);
+        co_return;
+    }
     if (!resolved.remote) {
         out->path = *s.local->LocalPath(e.file);
-        if (needData) {
-            auto job = s.local->Fetch(e.file, std::nullopt);
+        // A file whose index records its size or digest is read and checked even when only its path is needed.
+        if (needData || e.size || e.sha256) {
+            auto job = s.local->Fetch(e.file, e.size);  // a larger file is refused unread
             if (!job->ok) {
                 out->error = job->error;
                 co_return;
             }
-            out->data = std::move(job->data);
+            if (std::string refused = CheckEntryBytes(e.address, BytesOf(job->data), e.size, e.sha256);
+                !refused.empty()) {
+                out->error = refused;
+                co_return;
+            }
+            if (needData) out->data = std::move(job->data);
         }
         out->ok = true;
         co_return;
@@ -183,17 +194,9 @@ Routine ObtainEntry(Resolved resolved, CatalogueOperationBase* op, std::shared_p
         out->error = job->error;
         co_return;
     }
-    if (e.size && static_cast<std::int64_t>(job->data.size()) != *e.size) {
-        out->error = "the download of " + Quote(e.address) + " has " + std::to_string(job->data.size()) +
-                     " bytes; its index gives " + std::to_string(*e.size);
+    if (std::string refused = CheckEntryBytes(e.address, BytesOf(job->data), e.size, e.sha256); !refused.empty()) {
+        out->error = "the download is refused: " + refused;
         co_return;
-    }
-    if (e.sha256) {
-        auto digest = Sha256Hex(BytesOf(job->data));
-        if (!digest || digest.Value() != *e.sha256) {
-            out->error = "the download of " + Quote(e.address) + " does not match the SHA-256 its index gives";
-            co_return;
-        }
     }
     std::string error;
     if (!s.cache->Write(e.address, job->data, error)) {

@@ -13,6 +13,7 @@
 #include "engine/catalogue/CatalogueIndex.h"
 #include "engine/catalogue/ContentSource.h"
 #include "engine/catalogue/DownloadCache.h"
+#include "engine/catalogue/EntryCheck.h"
 #include "engine/routine/Routine.h"
 
 namespace engine::catalogue_detail {
@@ -84,15 +85,16 @@ struct Obtained {
 
 // The bytes, and the local file, of one entry: read from the root, or from the cache, or downloaded into it.
 // `addToTotal`: count the download into the operation's total bytes (callers that counted it already pass false).
+// Local and remote bytes alike are checked against the size and SHA-256 the index records (EntryCheck.h).
 Routine ObtainEntry(Resolved resolved, CatalogueOperationBase* op, std::shared_ptr<Obtained> out, bool needData,
-                    bool addToTotal, std::uint64_t gen);
+                    bool addToTotal, std::uint64_t gen, EntryChecks checks = EntryChecks::WhenRecorded);
 // The entry of `address`, or none with `op` failed.
 std::optional<Resolved> Find(const std::string& address, CatalogueOperationBase& op);
 
 // The operations.
 Routine InitializeRoutine(std::shared_ptr<CatalogueOperation<CatalogueInitResult>> op, std::uint64_t gen);
 Routine LoadTextRoutine(std::shared_ptr<CatalogueOperation<std::shared_ptr<TextAsset>>> op, std::string address,
-                        std::uint64_t gen);
+                        EntryChecks checks, std::uint64_t gen);
 Routine LoadSceneRoutine(std::shared_ptr<CatalogueOperation<SceneInstance>> op, std::string address,
                          LoadSceneMode mode, std::uint64_t gen);
 Routine ClearCacheRoutine(std::shared_ptr<CatalogueOperation<bool>> op, std::string address, std::uint64_t gen);

@@ -1,6 +1,7 @@
 #include "engine/runtime/ManagedRuntime.h"
 
 #include <filesystem>
+#include <functional>
 #include <mono/jit/jit.h>
 #include <mono/metadata/assembly.h>
 #include <mono/metadata/blob.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/runtime/CliImageCheck.h"
 
 namespace engine {
 namespace {
@@ -21,6 +23,7 @@ struct RuntimeState {
     std::string error;
     // Supplements stay open for the process: the runtime holds their metadata.
     std::vector<MonoImage*> supplements;
+    std::function<void(std::span<const std::uint8_t>)> observer;
 };
 
 RuntimeState& State() {
@@ -42,10 +45,12 @@ void RegisterInternalCalls() {
     mono_add_internal_call("Engine.Log::Info", reinterpret_cast<const void*>(&ManagedLogInfo));
 }
 
-// Opens `bytes` as a CLI image (the runtime copies them); null with `status` set when they are not one.
+// Opens `bytes` as a CLI image (the runtime copies them); null with `status` set when they are not one. Only
+// images whose headers have been checked (CheckCliImage) may come here.
 MonoImage* OpenImage(std::span<const std::uint8_t> bytes, const std::string& name, MonoImageOpenStatus& status) {
     status = MONO_IMAGE_IMAGE_INVALID;
     if (bytes.size() > UINT32_MAX) return nullptr;
+    if (State().observer) State().observer(bytes);
     MonoImage* image = mono_image_open_from_data_with_name(
         reinterpret_cast<char*>(const_cast<std::uint8_t*>(bytes.data())), static_cast<uint32_t>(bytes.size()),
         /*need_copy=*/1, &status, /*refonly=*/0, name.c_str());
@@ -101,6 +106,10 @@ const std::string& ManagedRuntime::InitializeError() { return State().error; }
 MetadataLoadResult ManagedRuntime::LoadMetadataSupplement(std::span<const std::uint8_t> bytes) {
     if (!Initialize()) return MetadataLoadResult::RuntimeNotReady;
     if (bytes.empty()) return MetadataLoadResult::EmptyImage;
+    if (std::string wrong = CheckCliImage(bytes); !wrong.empty()) {
+        Log::Warning("Managed runtime: a metadata supplement is refused unopened: " + wrong);
+        return MetadataLoadResult::NotCliImage;
+    }
     auto& s = State();
     MonoImageOpenStatus status;
     MonoImage* image = OpenImage(bytes, "metadata-supplement-" + std::to_string(s.supplements.size()), status);
@@ -111,6 +120,10 @@ MetadataLoadResult ManagedRuntime::LoadMetadataSupplement(std::span<const std::u
     }
     s.supplements.push_back(image);
     return MetadataLoadResult::Ok;
+}
+
+void ManagedRuntime::SetImageObserver(std::function<void(std::span<const std::uint8_t>)> observer) {
+    State().observer = std::move(observer);
 }
 
 int ManagedRuntime::MetadataSupplementCount() { return static_cast<int>(State().supplements.size()); }
@@ -125,6 +138,10 @@ AssemblyLoadResult ManagedRuntime::LoadAssembly(std::span<const std::uint8_t> by
     const std::string imageName(name);
     if (bytes.empty()) {
         result.error = "cannot load assembly '" + imageName + "': no bytes";
+        return result;
+    }
+    if (std::string wrong = CheckCliImage(bytes); !wrong.empty()) {
+        result.error = "cannot load assembly '" + imageName + "': " + wrong;
         return result;
     }
     // Mono keeps images by name: each load gets a name of its own, or a later load would get an earlier image.

@@ -7,6 +7,7 @@
 //   Engine.Log::Info(string line)  writes `line` (control characters escaped) to the engine log at
 //                                   information level. The managed declaration is engine/runtime/managed/EngineLog.cs.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,6 +48,10 @@ public:
     // an assembly manifest is taken, whether or not an assembly of that name is loaded. The runtime keeps its
     // own copy of the bytes for the rest of the process.
     static MetadataLoadResult LoadMetadataSupplement(std::span<const std::uint8_t> bytes);
+    // Every image (supplement or assembly) is first checked by CheckCliImage (CliImageCheck.h): one that fails
+    // is refused (NotCliImage, or an assembly load error) and the runtime never opens it.
+    // Called with the bytes of every image right before the runtime opens it; none to stop (tests).
+    static void SetImageObserver(std::function<void(std::span<const std::uint8_t>)> observer);
     // Number of supplements accepted so far in this process.
     static int MetadataSupplementCount();
 

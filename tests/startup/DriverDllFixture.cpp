@@ -81,6 +81,10 @@ void DriverDllTest::WriteContent(const Road& road) {
     auto add = [&](const std::string& address, const std::string& kind, const std::string& file, const Bytes& data) {
         WriteBytes(content + "/" + file, data);
         entries.push_back({{"address", address}, {"kind", kind}, {"file", file}});
+        if (road.recordChecks) {
+            entries.back()["size"] = data.size();
+            entries.back()["sha256"] = Sha(data);
+        }
     };
     Bytes cipher = road.cipher ? *road.cipher : Encrypt(road.plain);
     if (road.withPayload) add("hybridclr/Assembly-Logic.dll", "text", "hybridclr/Assembly-Logic.dll.bytes", cipher);

@@ -29,6 +29,7 @@ struct Road {
     bool withManifest = true;
     bool withPayload = true;
     std::vector<std::pair<std::string, Bytes>> supplements;  // address, bytes
+    bool recordChecks = true;  // the index gives each file's size and SHA-256, as the packing tool writes it
     std::string persistentScene = R"({"objects": [{"name": "Persistent"}, {"name": "Keeper"}]})";
 };
 

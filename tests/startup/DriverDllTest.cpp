@@ -207,7 +207,12 @@ TEST_F(DriverDllTest, EachFailureGivesOneErrorLineAndOneErrorCallbackAndNoComple
         SetUp();
         WriteContent(c.road);
         if (c.spoil) c.spoil();
+        int opened = 0;
+        engine::ManagedRuntime::SetImageObserver([&](std::span<const std::uint8_t>) { ++opened; });
         Outcome& outcome = RunLoader();
+        engine::ManagedRuntime::SetImageObserver(nullptr);
+        // Bytes that fail a check never reach the runtime; only the persistent scene fails after the payload.
+        EXPECT_EQ(opened, std::string(c.name) == "persistent scene" ? 1 : 0) << c.name;
         ASSERT_EQ(outcome.errors.size(), 1u) << c.name;
         const std::string& message = outcome.errors[0];
         if (c.prefix) {

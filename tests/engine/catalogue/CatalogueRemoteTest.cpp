@@ -148,7 +148,7 @@ TEST_P(RemoteCatalogueTest, DamagedDownloadsAreRefusedAndNotCached) {
     WriteRemoteIndex({Entry("gone", "text", "r/gone.txt", 3)});  // not on the remote root
     Initialize();
     std::string damaged = LoadText("news"), longer = LoadText("big"), gone = LoadText("gone");
-    EXPECT_NE(damaged.find("the download of 'news' does not match the SHA-256 its index gives"), std::string::npos)
+    EXPECT_NE(damaged.find("the download is refused: the file of 'news' does not match the SHA-256 its index gives"), std::string::npos)
         << damaged;
     EXPECT_NE(longer.find("3000"), std::string::npos) << longer;
     EXPECT_EQ(longer.rfind("error: ", 0), 0u) << longer;

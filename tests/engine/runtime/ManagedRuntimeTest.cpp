@@ -151,7 +151,7 @@ TEST_F(ManagedRuntimeTest, RefusesBytesThatAreNotAnAssembly) {
         const char* fragment;
     } cases[] = {
         {"empty", {}, "no bytes"},
-        {"junk", Bytes(300, 0x41), "valid CIL image"},
+        {"junk", Bytes(300, 0x41), "no DOS header"},
         {"module", module, "without an assembly manifest"},
     };
     for (const auto& c : cases) {

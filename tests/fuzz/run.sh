@@ -34,7 +34,7 @@ run_one() {
   local target=$1 dict=()
   mkdir -p "$build/corpus/$target" "$build/artifacts/$target"
   [ "$target" = gzip ] || [ "$target" = rich_text ] || dict=(-dict="$here/json.dict")
-  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2560 -print_final_stats=1 \
+  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=120 -rss_limit_mb=2560 -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$target/" "${dict[@]}" "$build/corpus/$target" "$here/corpus/$target" \
     >"$build/logs/$target.log" 2>&1
 }

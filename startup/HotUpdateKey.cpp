@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Settings.h"
 #include "engine/crypto/SecureRandom.h"
@@ -51,11 +52,16 @@ HotUpdateKeyResult FromFile(const std::string& path) {
                        " is set, and the development key file " + path + " cannot be read";
         return result;
     }
-    auto document = nlohmann::json::parse(text, nullptr, false);
+    std::string parseError;
+    auto document = engine::ParseJson(text, path, parseError);
+    if (!document) {
+        result.error = "the development key file cannot be read: " + parseError;
+        return result;
+    }
     auto field = [&](const char* name) -> std::optional<std::string> {
-        if (!document.is_object()) return std::nullopt;
-        auto it = document.find(name);
-        if (it == document.end() || !it->is_string()) return std::nullopt;
+        if (!document->is_object()) return std::nullopt;
+        auto it = document->find(name);
+        if (it == document->end() || !it->is_string()) return std::nullopt;
         return it->get<std::string>();
     };
     auto key = field(HotUpdateKeys::KeySetting), iv = field(HotUpdateKeys::IvSetting);

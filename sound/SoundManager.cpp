@@ -8,6 +8,7 @@
 using engine::AudioChannel;
 
 SoundManager::Sound SoundManager::currentMusicSound;
+engine::Ref<SoundPlayer> SoundManager::currentMusicPlayer;
 int32_t SoundManager::musicPlaylistIndex = 0;
 bool SoundManager::isMusicPaused = false;
 
@@ -23,8 +24,14 @@ constexpr const char* kNothingPlays = "nothing is played";
 
 }  // namespace
 
+SoundManager::Sound SoundManager::CurrentMusicSound() {
+    SoundPlayer* player = currentMusicPlayer.Get();
+    return player && player == SoundPlayer::Instance() ? currentMusicSound : nullptr;
+}
+
 void SoundManager::ResetStaticState() {
     currentMusicSound.reset();
+    currentMusicPlayer = nullptr;
     musicPlaylistIndex = 0;
     isMusicPaused = false;
 }
@@ -120,23 +127,25 @@ void SoundManager::PlayLooping(AudioChannel* source, const Sound& sound, const S
 
 void SoundManager::PlayBackgroundMusic(const Sound& sound, const SoundClip& specificClip, bool forcePlay) {
     if (!sound) return;
-    if (sound == currentMusicSound && !forcePlay) return;
+    Sound current = CurrentMusicSound();
+    if (sound == current && !forcePlay) return;
     // Without a sound player nothing is played or remembered, and the music stays what it was, so that the
     // next scene's player can still start this music.
     SoundPlayer* player = Player(kNothingPlays);
     if (!player) return;
     player->StopDelayMusicPlaylist();
     AudioChannel* channel = player->musicSource.Get();
-    if (currentMusicSound && currentMusicSound->isResumable && currentMusicSound != sound && channel) {
-        if (currentMusicSound->resumeFromNewTrack) {
-            currentMusicSound->resumedClip = currentMusicSound->NextPlaylistClip(channel->Clip());
-            currentMusicSound->resumedTime = 0;
+    if (current && current->isResumable && current != sound && channel) {
+        if (current->resumeFromNewTrack) {
+            current->resumedClip = current->NextPlaylistClip(channel->Clip());
+            current->resumedTime = 0;
         } else {
-            currentMusicSound->resumedClip = channel->Clip();
-            currentMusicSound->resumedTime = static_cast<float>(channel->Time());
+            current->resumedClip = channel->Clip();
+            current->resumedTime = static_cast<float>(channel->Time());
         }
     }
     currentMusicSound = sound;
+    currentMusicPlayer = player;
     SoundClip clip = specificClip ? specificClip : sound->resumedClip ? sound->resumedClip : sound->FirstClip();
     if (sound->IsMusicPlaylist()) {
         PlayBackgroundMusicPlaylist(sound, clip, sound->resumedTime);

@@ -12,6 +12,8 @@
 #include "model/Enums.h"
 #include "sound/SoundInfo.h"
 
+class SoundPlayer;
+
 class SoundManager {
 public:
     using Sound = std::shared_ptr<SoundInfo>;
@@ -49,8 +51,9 @@ public:
     static engine::Routine SoundCollectionLoop(std::shared_ptr<SoundCollectionInfo> soundCollection,
                                                engine::Ref<engine::AudioChannel> soundPlayer, bool firstLoop);
 
-    // The static state, read-only.
-    static const Sound& CurrentMusicSound() { return currentMusicSound; }
+    // The static state, read-only. The current music is the one set on the sound player of the open scenes: a
+    // sound player of a newly loaded scene starts with none, so the scene's music starts again on it.
+    static Sound CurrentMusicSound();
     static int32_t MusicPlaylistIndex() { return musicPlaylistIndex; }
     static bool IsMusicPaused() { return isMusicPaused; }
     // Back to the state of a fresh process (tests run many cases in one).
@@ -63,6 +66,7 @@ private:
     static void PlayBackgroundMusicPlaylist(const Sound& sound, const SoundClip& clip, float resumedTime);
 
     static Sound currentMusicSound;
+    static engine::Ref<SoundPlayer> currentMusicPlayer;  // the sound player currentMusicSound was set on
     static int32_t musicPlaylistIndex;
     static bool isMusicPaused;
 };

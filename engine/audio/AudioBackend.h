@@ -5,6 +5,9 @@
 // Game code never talks to a back end directly: it uses AudioClip, AudioChannel and AudioMixer.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +23,28 @@ struct PcmData {
     double Seconds() const { return sampleRate > 0 ? static_cast<double>(Frames()) / sampleRate : 0.0; }
 };
 
+// Reads a clip's samples in order from any frame on; one reader serves one voice.
+class AudioDecoder {
+public:
+    virtual ~AudioDecoder() = default;
+    // Moves to `frame` (below the clip's frame count); false when the file refuses.
+    virtual bool Seek(size_t frame) = 0;
+    // Up to `frames` frames of 16-bit interleaved samples into `out`; fewer (0 at the end or on an error).
+    virtual size_t Read(int16_t* out, size_t frames) = 0;
+};
+
+// A clip that is decoded block by block as it plays instead of being held in memory.
+struct AudioStreamInfo {
+    std::string name;
+    int channels = 0;
+    int sampleRate = 0;
+    size_t frames = 0;
+    // Opens a new reader at frame 0; none, with the reason in the argument, when the file cannot be opened.
+    std::function<std::unique_ptr<AudioDecoder>(std::string& error)> open;
+
+    double Seconds() const { return sampleRate > 0 ? static_cast<double>(frames) / sampleRate : 0.0; }
+};
+
 enum class VoiceState { Stopped, Playing, Paused };
 
 using AudioBufferId = uint32_t;  // 0: none
@@ -33,6 +58,9 @@ public:
 
     // 0 when the back end refuses the data (empty, or more than two channels).
     virtual AudioBufferId CreateBuffer(const PcmData& pcm) = 0;
+    // A buffer that voices play by decoding it as they go, each voice with its own reader; it behaves as a
+    // decoded buffer of the same length does. 0 when refused (no frames, more than two channels).
+    virtual AudioBufferId CreateStreamBuffer(std::shared_ptr<const AudioStreamInfo> stream) = 0;
     // The buffer must not be held by a voice any more.
     virtual void DestroyBuffer(AudioBufferId buffer) = 0;
 
@@ -62,7 +90,8 @@ public:
     virtual void SetLowpass(float gain, float gainHF) = 0;
 
     // Moves audio time on by `seconds`. A sound card runs on its own clock and ignores it; the loopback device
-    // renders that many seconds of samples; the null back end moves its simulated voices on.
+    // renders that many seconds of samples; the null back end moves its simulated voices on. Streamed voices
+    // are fed here: a sound card needs a call at least every second or so.
     virtual void Advance(double seconds) = 0;
 };
 

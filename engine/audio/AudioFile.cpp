@@ -39,17 +39,20 @@ sf_count_t MemWrite(const void*, sf_count_t, void*) { return 0; }
 
 sf_count_t MemTell(void* user) { return static_cast<MemoryFile*>(user)->at; }
 
+std::string CheckInfo(const SF_INFO& info, const std::string& name) {
+    if (info.channels < 1 || info.channels > 2)
+        return Format("audio clip \"{0}\" has {1} channels; clips have one or two", name, info.channels);
+    if (info.samplerate <= 0 || info.frames <= 0) return Format("audio clip \"{0}\" holds no samples", name);
+    return {};
+}
+
 DecodeResult Read(SNDFILE* file, const SF_INFO& info, const std::string& name) {
     DecodeResult result;
     if (!file) {
         result.error = Format("audio clip \"{0}\" cannot be read: {1}", name, sf_strerror(nullptr));
         return result;
     }
-    if (info.channels < 1 || info.channels > 2) {
-        result.error = Format("audio clip \"{0}\" has {1} channels; clips have one or two", name, info.channels);
-    } else if (info.samplerate <= 0 || info.frames <= 0) {
-        result.error = Format("audio clip \"{0}\" holds no samples", name);
-    } else {
+    if (result.error = CheckInfo(info, name); result.error.empty()) {
         result.pcm.channels = info.channels;
         result.pcm.sampleRate = info.samplerate;
         result.pcm.samples.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
@@ -65,7 +68,54 @@ DecodeResult Read(SNDFILE* file, const SF_INFO& info, const std::string& name) {
     return result;
 }
 
+class FileDecoder final : public AudioDecoder {
+public:
+    explicit FileDecoder(SNDFILE* file) : file(file) {}
+    ~FileDecoder() override { sf_close(file); }
+    bool Seek(size_t frame) override { return sf_seek(file, static_cast<sf_count_t>(frame), SEEK_SET) >= 0; }
+    size_t Read(int16_t* out, size_t frames) override {
+        sf_count_t got = sf_readf_short(file, out, static_cast<sf_count_t>(frames));
+        return got > 0 ? static_cast<size_t>(got) : 0;
+    }
+
+private:
+    SNDFILE* file;
+};
+
 }  // namespace
+
+std::shared_ptr<const AudioStreamInfo> OpenAudioStream(const std::string& path, const std::string& name,
+                                                        std::string& error) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) {
+        error = Format("audio clip \"{0}\" cannot be read: {1}", name, sf_strerror(nullptr));
+        return nullptr;
+    }
+    sf_close(file);
+    if (error = CheckInfo(info, name); !error.empty()) return nullptr;
+    auto stream = std::make_shared<AudioStreamInfo>();
+    stream->name = name;
+    stream->channels = info.channels;
+    stream->sampleRate = info.samplerate;
+    stream->frames = static_cast<size_t>(info.frames);
+    int channels = info.channels, rate = info.samplerate;
+    stream->open = [path, channels, rate](std::string& why) -> std::unique_ptr<AudioDecoder> {
+        SF_INFO again{};
+        SNDFILE* f = sf_open(path.c_str(), SFM_READ, &again);
+        if (!f) {
+            why = sf_strerror(nullptr);
+            return nullptr;
+        }
+        if (again.channels != channels || again.samplerate != rate) {
+            sf_close(f);
+            why = "the file changed since it was loaded";
+            return nullptr;
+        }
+        return std::make_unique<FileDecoder>(f);
+    };
+    return stream;
+}
 
 DecodeResult DecodeAudioFile(const std::string& path) {
     SF_INFO info{};

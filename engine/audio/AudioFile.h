@@ -2,6 +2,7 @@
 // Audio files through libsndfile: decoding WAV, Ogg Vorbis and FLAC into 16-bit samples, and writing them
 // (for the sound generator and for tests).
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ struct DecodeResult {
 DecodeResult DecodeAudioFile(const std::string& path);
 // The same for a file's bytes in memory; `name` only labels errors.
 DecodeResult DecodeAudioBytes(const void* data, size_t size, const std::string& name);
+
+// Reads the file's header only (channels, rate, length) for a clip that is decoded as it plays; each reader
+// opens the file again. The same errors as DecodeAudioFile, in `error`.
+std::shared_ptr<const AudioStreamInfo> OpenAudioStream(const std::string& path, const std::string& name,
+                                                        std::string& error);
 
 enum class AudioFileFormat { Wav, Flac, OggVorbis };
 

@@ -11,6 +11,14 @@ AudioBufferId NullAudioBackend::CreateBuffer(const PcmData& pcm) {
     return id;
 }
 
+AudioBufferId NullAudioBackend::CreateStreamBuffer(std::shared_ptr<const AudioStreamInfo> stream) {
+    if (!stream || stream->channels < 1 || stream->channels > 2 || stream->sampleRate <= 0 || stream->frames == 0)
+        return 0;
+    AudioBufferId id = nextBuffer++;
+    bufferSeconds[id] = stream->Seconds();
+    return id;
+}
+
 void NullAudioBackend::DestroyBuffer(AudioBufferId buffer) { bufferSeconds.erase(buffer); }
 
 VoiceId NullAudioBackend::CreateVoice() {

@@ -12,6 +12,8 @@ class NullAudioBackend final : public AudioBackend {
 public:
     std::string_view Name() const override { return "null"; }
     AudioBufferId CreateBuffer(const PcmData& pcm) override;
+    // Decodes nothing: a streamed buffer is only its length here.
+    AudioBufferId CreateStreamBuffer(std::shared_ptr<const AudioStreamInfo> stream) override;
     void DestroyBuffer(AudioBufferId buffer) override;
     VoiceId CreateVoice() override;
     void DestroyVoice(VoiceId voice) override;

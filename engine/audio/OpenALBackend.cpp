@@ -9,6 +9,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <unordered_map>
 
 #include "engine/core/Format.h"
@@ -42,14 +43,41 @@ struct Efx {
 }  // namespace
 
 struct OpenALBackend::Impl {
+    // A streamed voice's source plays a queue of small buffers, each a run of frames of the clip; the queue is
+    // topped up as they are played. Frames run on across the loop point without a break, because the block that
+    // reaches the clip's end is followed at once by one from its start.
+    struct Stream {
+        static constexpr size_t BlockFrames = 4096;
+        static constexpr size_t QueuedBlocks = 12;  // about a second at 44.1 kHz
+        static constexpr size_t PrimedBlocks = 3;   // queued when play starts; the rest in the next feed
+
+        struct Block {
+            ALuint name = 0;
+            size_t start = 0;
+            size_t frames = 0;
+        };
+        std::shared_ptr<const AudioStreamInfo> info;
+        std::unique_ptr<AudioDecoder> decoder;
+        bool openFailed = false;
+        std::deque<Block> queued;  // in the source's queue order, processed ones included until unqueued
+        std::vector<ALuint> spare;
+        std::vector<int16_t> scratch;
+        size_t next = 0;       // the next frame to decode
+        bool ended = false;    // everything up to the clip's end is queued and the voice does not loop
+        bool playing = false;  // started and neither stopped nor run to its end
+        bool paused = false;
+    };
     struct Voice {
         ALuint source = 0;
         AudioBufferId buffer = 0;
+        bool looping = false;
+        std::unique_ptr<Stream> stream;
     };
     struct Buffer {
         ALuint name = 0;
         int sampleRate = 0;
         size_t frames = 0;
+        std::shared_ptr<const AudioStreamInfo> stream;
     };
 
     ALCdevice* device = nullptr;
@@ -74,8 +102,12 @@ struct OpenALBackend::Impl {
             // The next back end may already have made its own context current: give it back afterwards.
             ALCcontext* previous = alcGetCurrentContext();
             alcMakeContextCurrent(context);
-            for (auto& [id, v] : voices) alDeleteSources(1, &v.source);
-            for (auto& [id, b] : buffers) alDeleteBuffers(1, &b.name);
+            for (auto& [id, v] : voices) {
+                alDeleteSources(1, &v.source);
+                if (v.stream) FreeBlocks(*v.stream);
+            }
+            for (auto& [id, b] : buffers)
+                if (b.name) alDeleteBuffers(1, &b.name);
             if (filter) efx.deleteFilters(1, &filter);
             alcMakeContextCurrent(previous == context ? nullptr : previous);
             alcDestroyContext(context);
@@ -115,6 +147,155 @@ struct OpenALBackend::Impl {
     const Voice* FindVoice(VoiceId id) const {
         auto it = voices.find(id);
         return it == voices.end() ? nullptr : &it->second;
+    }
+    Voice* FindVoice(VoiceId id) {
+        auto it = voices.find(id);
+        return it == voices.end() ? nullptr : &it->second;
+    }
+
+    static void FreeBlocks(Stream& st) {
+        for (const Stream::Block& b : st.queued) alDeleteBuffers(1, &b.name);
+        if (!st.spare.empty()) alDeleteBuffers(static_cast<ALsizei>(st.spare.size()), st.spare.data());
+        st.queued.clear();
+        st.spare.clear();
+    }
+
+    static ALint SourceState(ALuint source) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        return state;
+    }
+
+    // Queues one more block from the decoder; false when there is nothing more to queue.
+    bool QueueBlock(Voice& v) {
+        Stream& st = *v.stream;
+        const AudioStreamInfo& info = *st.info;
+        if (!st.decoder) st.ended = true;
+        if (st.ended) return false;
+        size_t want = std::min(Stream::BlockFrames, info.frames - st.next);
+        st.scratch.resize(want * static_cast<size_t>(info.channels));
+        size_t got = st.decoder->Read(st.scratch.data(), want);
+        if (got == 0) {
+            // A file shorter than its header said, or one that fails: it ends here, or loops from here.
+            if (v.looping && st.next > 0) {
+                st.next = 0;
+                st.decoder->Seek(0);
+                return true;
+            }
+            st.ended = true;
+            return false;
+        }
+        const int16_t* data = st.scratch.data();
+        std::vector<int16_t> stereo;
+        if (info.channels == 1) {
+            stereo.resize(got * 2);
+            for (size_t i = 0; i < got; ++i) stereo[2 * i] = stereo[2 * i + 1] = data[i];
+            data = stereo.data();
+        }
+        ALuint name = 0;
+        if (!st.spare.empty()) {
+            name = st.spare.back();
+            st.spare.pop_back();
+        } else {
+            alGenBuffers(1, &name);
+        }
+        alBufferData(name, AL_FORMAT_STEREO16, data, static_cast<ALsizei>(got * 2 * sizeof(int16_t)), info.sampleRate);
+        alSourceQueueBuffers(v.source, 1, &name);
+        Check("queueing a block of a streamed clip");
+        st.queued.push_back({name, st.next, got});
+        st.next += got;
+        if (st.next >= info.frames) {
+            if (v.looping) {
+                st.next = 0;
+                st.decoder->Seek(0);
+            } else {
+                st.ended = true;
+            }
+        }
+        return true;
+    }
+
+    // Gives the played blocks back and tops the queue up.
+    void Feed(Voice& v, size_t blocks) {
+        Stream& st = *v.stream;
+        ALint processed = 0;
+        alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
+        for (ALint i = 0; i < processed && !st.queued.empty(); ++i) {
+            ALuint name = st.queued.front().name;
+            alSourceUnqueueBuffers(v.source, 1, &name);
+            st.spare.push_back(name);
+            st.queued.pop_front();
+        }
+        while (st.queued.size() < blocks && QueueBlock(v)) {}
+    }
+
+    // Empties the queue and fills it again from `frame`; the source is left stopped.
+    void Restart(Voice& v, size_t frame) {
+        Stream& st = *v.stream;
+        alSourceStop(v.source);
+        alSourcei(v.source, AL_BUFFER, 0);
+        for (const Stream::Block& b : st.queued) st.spare.push_back(b.name);
+        st.queued.clear();
+        st.ended = false;
+        if (!st.decoder && !st.openFailed) {
+            std::string error;
+            st.decoder = st.info->open(error);
+            if (!st.decoder) {
+                st.openFailed = true;
+                Log::Error("Audio: streamed clip \"" + st.info->name + "\" cannot be played: " + error);
+            }
+        }
+        st.next = std::min(frame, st.info->frames - 1);
+        if (st.decoder && !st.decoder->Seek(st.next)) {
+            Log::Error(Format("Audio: streamed clip \"{0}\" cannot be read from frame {1}", st.info->name, st.next));
+            st.next = 0;
+            st.decoder->Seek(0);
+        }
+        Feed(v, Stream::PrimedBlocks);
+        Check("restarting a streamed source");
+    }
+
+    // The frame of the clip that a streamed voice plays now.
+    size_t StreamFrame(const Voice& v) const {
+        const Stream& st = *v.stream;
+        ALint processed = 0;
+        alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
+        ALint state = SourceState(v.source);
+        if (st.queued.empty()) return st.next;
+        if (state != AL_PLAYING && state != AL_PAUSED)
+            // Not started yet, or run dry while the queue waits for its next feed.
+            return static_cast<size_t>(processed) >= st.queued.size() ? st.next : st.queued.front().start;
+        ALint offset = 0;
+        alGetSourcei(v.source, AL_SAMPLE_OFFSET, &offset);
+        size_t at = static_cast<size_t>(std::max(offset, 0));
+        for (const Stream::Block& b : st.queued) {
+            if (at < b.frames) return b.start + at;
+            at -= b.frames;
+        }
+        return st.next;
+    }
+
+    // Tops up every streamed voice that plays; one that ran dry before its clip ended starts again where it was.
+    void FeedStreams() {
+        for (auto& [id, v] : voices) {
+            if (!v.stream || !v.stream->playing || v.stream->paused) continue;
+            Stream& st = *v.stream;
+            Feed(v, Stream::QueuedBlocks);
+            if (SourceState(v.source) != AL_PLAYING) {
+                if (st.queued.empty() && st.ended) {
+                    st.playing = false;
+                } else if (!st.queued.empty()) {
+                    alSourcePlay(v.source);
+                }
+            }
+        }
+    }
+
+    // Whether blocks from the clip's start already follow the block that reaches its end.
+    static bool HasWrapped(const Stream& st) {
+        for (size_t i = 1; i < st.queued.size(); ++i)
+            if (st.queued[i].start <= st.queued[i - 1].start) return true;
+        return false;
     }
     const Buffer* FindBuffer(AudioBufferId id) const {
         auto it = buffers.find(id);
@@ -201,14 +382,23 @@ AudioBufferId OpenALBackend::CreateBuffer(const PcmData& pcm) {
         return 0;
     }
     AudioBufferId id = impl->nextBuffer++;
-    impl->buffers[id] = {name, pcm.sampleRate, pcm.Frames()};
+    impl->buffers[id] = {name, pcm.sampleRate, pcm.Frames(), nullptr};
+    return id;
+}
+
+AudioBufferId OpenALBackend::CreateStreamBuffer(std::shared_ptr<const AudioStreamInfo> stream) {
+    if (!stream || stream->channels < 1 || stream->channels > 2 || stream->sampleRate <= 0 || stream->frames == 0 ||
+        !stream->open)
+        return 0;
+    AudioBufferId id = impl->nextBuffer++;
+    impl->buffers[id] = {0, stream->sampleRate, stream->frames, std::move(stream)};
     return id;
 }
 
 void OpenALBackend::DestroyBuffer(AudioBufferId buffer) {
     auto it = impl->buffers.find(buffer);
     if (it == impl->buffers.end()) return;
-    alDeleteBuffers(1, &it->second.name);
+    if (it->second.name) alDeleteBuffers(1, &it->second.name);
     impl->Check("deleting a buffer");
     impl->buffers.erase(it);
 }
@@ -222,7 +412,7 @@ VoiceId OpenALBackend::CreateVoice() {
     if (impl->hasLowpass) alSourcei(source, AL_DIRECT_FILTER, static_cast<ALint>(impl->filter));
     impl->Check("setting up a source");
     VoiceId id = impl->nextVoice++;
-    impl->voices[id] = {source, 0};
+    impl->voices[id] = {source, 0, false, nullptr};
     return id;
 }
 
@@ -232,6 +422,7 @@ void OpenALBackend::DestroyVoice(VoiceId voice) {
     alSourceStop(it->second.source);
     alSourcei(it->second.source, AL_BUFFER, 0);
     alDeleteSources(1, &it->second.source);
+    if (it->second.stream) Impl::FreeBlocks(*it->second.stream);
     impl->Check("deleting a source");
     impl->voices.erase(it);
 }
@@ -240,10 +431,19 @@ void OpenALBackend::SetBuffer(VoiceId voice, AudioBufferId buffer) {
     auto it = impl->voices.find(voice);
     if (it == impl->voices.end()) return;
     const Impl::Buffer* b = impl->FindBuffer(buffer);
-    alSourceStop(it->second.source);
-    alSourcei(it->second.source, AL_BUFFER, b ? static_cast<ALint>(b->name) : 0);
+    Impl::Voice& v = it->second;
+    alSourceStop(v.source);
+    alSourcei(v.source, AL_BUFFER, b && !b->stream ? static_cast<ALint>(b->name) : 0);
+    if (v.stream) Impl::FreeBlocks(*v.stream);
+    v.stream.reset();
+    if (b && b->stream) {
+        v.stream = std::make_unique<Impl::Stream>();
+        v.stream->info = b->stream;
+    }
+    // A queue plays once through; a streamed voice loops by what it queues.
+    alSourcei(v.source, AL_LOOPING, v.looping && !v.stream ? AL_TRUE : AL_FALSE);
     impl->Check("giving a source its buffer");
-    it->second.buffer = b ? buffer : 0;
+    v.buffer = b ? buffer : 0;
 }
 
 void OpenALBackend::SetGain(VoiceId voice, float gain) {
@@ -256,12 +456,43 @@ void OpenALBackend::SetPitch(VoiceId voice, float pitch) {
 }
 
 void OpenALBackend::SetLooping(VoiceId voice, bool looping) {
-    if (const Impl::Voice* v = impl->FindVoice(voice)) alSourcei(v->source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+    Impl::Voice* v = impl->FindVoice(voice);
+    if (!v) return;
+    bool was = v->looping;
+    v->looping = looping;
+    if (!v->stream) {
+        alSourcei(v->source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+        return;
+    }
+    Impl::Stream& st = *v->stream;
+    if (!st.playing || was == looping) return;
+    if (looping) {
+        // The queue ends at the clip's end: go on queueing from its start.
+        if (st.ended && st.decoder) {
+            st.ended = false;
+            st.next = 0;
+            st.decoder->Seek(0);
+        }
+    } else if (Impl::HasWrapped(st)) {
+        // The next lap is queued already: queue again from here up to the end only.
+        impl->Restart(*v, impl->StreamFrame(*v));
+        if (!st.paused) alSourcePlay(v->source);
+    } else if (st.next == 0) {
+        st.ended = true;  // the queue ends at the clip's end
+    }
 }
 
 void OpenALBackend::Play(VoiceId voice, double offset) {
-    const Impl::Voice* v = impl->FindVoice(voice);
+    Impl::Voice* v = impl->FindVoice(voice);
     if (!v || v->buffer == 0) return;
+    if (v->stream) {
+        impl->Restart(*v, static_cast<size_t>(impl->SampleOffset(*v, offset)));
+        v->stream->playing = true;
+        v->stream->paused = false;
+        alSourcePlay(v->source);
+        impl->Check("starting a streamed source");
+        return;
+    }
     // A rewound source takes an offset that the following play starts from.
     alSourceRewind(v->source);
     alSourcei(v->source, AL_SAMPLE_OFFSET, impl->SampleOffset(*v, offset));
@@ -270,22 +501,40 @@ void OpenALBackend::Play(VoiceId voice, double offset) {
 }
 
 void OpenALBackend::Pause(VoiceId voice) {
-    if (const Impl::Voice* v = impl->FindVoice(voice); v && State(voice) == VoiceState::Playing) alSourcePause(v->source);
+    Impl::Voice* v = impl->FindVoice(voice);
+    if (!v || State(voice) != VoiceState::Playing) return;
+    if (v->stream) v->stream->paused = true;
+    alSourcePause(v->source);
 }
 
 void OpenALBackend::Resume(VoiceId voice) {
-    if (const Impl::Voice* v = impl->FindVoice(voice); v && State(voice) == VoiceState::Paused) alSourcePlay(v->source);
+    Impl::Voice* v = impl->FindVoice(voice);
+    if (!v || State(voice) != VoiceState::Paused) return;
+    if (v->stream) v->stream->paused = false;
+    alSourcePlay(v->source);
 }
 
 void OpenALBackend::Stop(VoiceId voice) {
-    if (const Impl::Voice* v = impl->FindVoice(voice)) alSourceStop(v->source);
+    Impl::Voice* v = impl->FindVoice(voice);
+    if (!v) return;
+    alSourceStop(v->source);
+    if (v->stream) v->stream->playing = v->stream->paused = false;
 }
 
 VoiceState OpenALBackend::State(VoiceId voice) const {
     const Impl::Voice* v = impl->FindVoice(voice);
     if (!v) return VoiceState::Stopped;
-    ALint state = AL_STOPPED;
-    alGetSourcei(v->source, AL_SOURCE_STATE, &state);
+    ALint state = Impl::SourceState(v->source);
+    if (const Impl::Stream* st = v->stream.get()) {
+        if (!st->playing) return VoiceState::Stopped;
+        if (st->paused) return VoiceState::Paused;
+        if (state == AL_PLAYING) return VoiceState::Playing;
+        // Run dry: played to its end, or waiting for the next feed.
+        ALint processed = 0;
+        alGetSourcei(v->source, AL_BUFFERS_PROCESSED, &processed);
+        bool drained = static_cast<size_t>(processed) >= st->queued.size();
+        return st->ended && drained ? VoiceState::Stopped : VoiceState::Playing;
+    }
     if (state == AL_PLAYING) return VoiceState::Playing;
     if (state == AL_PAUSED) return VoiceState::Paused;
     return VoiceState::Stopped;
@@ -296,14 +545,20 @@ double OpenALBackend::Offset(VoiceId voice) const {
     if (!v || State(voice) == VoiceState::Stopped) return 0.0;
     const Impl::Buffer* b = impl->FindBuffer(v->buffer);
     if (!b) return 0.0;
+    if (v->stream) return static_cast<double>(impl->StreamFrame(*v)) / b->sampleRate;
     ALint frame = 0;
     alGetSourcei(v->source, AL_SAMPLE_OFFSET, &frame);
     return static_cast<double>(frame) / b->sampleRate;
 }
 
 void OpenALBackend::Seek(VoiceId voice, double offset) {
-    const Impl::Voice* v = impl->FindVoice(voice);
+    Impl::Voice* v = impl->FindVoice(voice);
     if (!v || State(voice) == VoiceState::Stopped) return;
+    if (v->stream) {
+        impl->Restart(*v, static_cast<size_t>(impl->SampleOffset(*v, offset)));
+        if (!v->stream->paused) alSourcePlay(v->source);
+        return;
+    }
     alSourcei(v->source, AL_SAMPLE_OFFSET, impl->SampleOffset(*v, offset));
     impl->Check("moving a source");
 }
@@ -318,12 +573,15 @@ void OpenALBackend::SetLowpass(float gain, float gainHF) {
 }
 
 void OpenALBackend::Advance(double seconds) {
+    impl->FeedStreams();
     if (!impl->loopback || seconds <= 0) return;
     impl->pendingFrames += seconds * impl->sampleRate;
     auto frames = static_cast<size_t>(impl->pendingFrames);
     impl->pendingFrames -= static_cast<double>(frames);
-    constexpr size_t chunk = 4096;
+    // Short enough that streamed voices never run dry between two feeds.
+    constexpr size_t chunk = 1024;
     while (frames > 0) {
+        impl->FeedStreams();
         size_t now = std::min(frames, chunk);
         size_t at = impl->rendered.size();
         impl->rendered.resize(at + now * 2);

@@ -22,6 +22,7 @@ public:
 
     std::string_view Name() const override;
     AudioBufferId CreateBuffer(const PcmData& pcm) override;
+    AudioBufferId CreateStreamBuffer(std::shared_ptr<const AudioStreamInfo> stream) override;
     void DestroyBuffer(AudioBufferId buffer) override;
     VoiceId CreateVoice() override;
     void DestroyVoice(VoiceId voice) override;

@@ -95,10 +95,11 @@ TEST_F(ContentDocuments, EveryAssetTemplateAndSceneLoadsWithoutAnError) {
         engine::Engine::Reset();
     }
     EXPECT_EQ(Errors(), "");
-    // What is left are the lists the engine reads itself (scene list, catalogue indexes, manifest, title data).
+    // What is left are the lists the engine reads itself (scene list, catalogue indexes, manifest, title data,
+    // clip settings).
     for (auto& rel : found.other) {
         bool known = rel == "scenes.json" || rel == "backend/titledata.json" || rel == "hybridclr/manifest.json" ||
-                     rel.find("catalogue.json") != std::string::npos;
+                     rel.find("catalogue.json") != std::string::npos || rel.ends_with(".clip.json");
         EXPECT_TRUE(known) << rel << " is a document of no known kind";
     }
 }

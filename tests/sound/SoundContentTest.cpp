@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioFile.h"
 #include "engine/core/Paths.h"
 #include "engine/reflect/Assets.h"
 #include "engine/reflect/EngineTypes.h"
@@ -39,9 +40,6 @@ protected:
         Assets::ClearCache();
         SoundTest::TearDown();
     }
-    static float Sample(const SoundClip& clip, size_t frame, int channel) {
-        return clip->Pcm().samples[frame * clip->Channels() + channel] / 32768.0f;
-    }
 };
 
 TEST_F(SoundContentTest, TheSoundPlayerObjectWakesWithEveryTableEntryChannelAndMixerState) {
@@ -71,6 +69,7 @@ TEST_F(SoundContentTest, EveryEffectIsShortAudibleAndUnclipped) {
         EXPECT_LT(clip->Length(), 3.0);
         EXPECT_NE(sound->type, ESoundType::Music);
         EXPECT_FALSE(sound->isLooping);
+        EXPECT_FALSE(clip->IsStreamed()) << "effects are decoded when they load";
         float peak = 0;
         for (int16_t s : clip->Pcm().samples) peak = std::max(peak, std::fabs(s / 32768.0f));
         EXPECT_GT(peak, 0.1f);
@@ -78,19 +77,26 @@ TEST_F(SoundContentTest, EveryEffectIsShortAudibleAndUnclipped) {
     }
 }
 
-TEST_F(SoundContentTest, EachMusicPieceLoopsWithoutAClick) {
+TEST_F(SoundContentTest, EachMusicPieceIsStreamedAndLoopsWithoutAClick) {
     for (const auto& music : player->music) {
         SoundClip clip = music->FirstClip();
         SCOPED_TRACE(clip->Name());
+        EXPECT_TRUE(clip->IsStreamed()) << "loading the sound player decodes no music";
+        EXPECT_TRUE(clip->Pcm().samples.empty());
         EXPECT_GT(clip->Length(), 20.0);
-        size_t n = clip->Frames();
-        for (int c = 0; c < clip->Channels(); ++c) {
+        DecodeResult decoded = DecodeAudioFile(Paths::ContentDir() + "/" + clip->Name() + ".ogg");
+        ASSERT_TRUE(decoded.Ok()) << decoded.error;
+        const PcmData& pcm = decoded.pcm;
+        ASSERT_EQ(pcm.Frames(), clip->Frames());
+        auto sample = [&](size_t frame, int c) { return pcm.samples[frame * pcm.channels + c] / 32768.0f; };
+        size_t n = pcm.Frames();
+        for (int c = 0; c < pcm.channels; ++c) {
             // The step from the last sample to the first is no bigger than the steps around it.
             float around = 0;
             for (size_t i = 1; i < 480; ++i)
-                around = std::max({around, std::fabs(Sample(clip, i, c) - Sample(clip, i - 1, c)),
-                                   std::fabs(Sample(clip, n - i, c) - Sample(clip, n - i - 1, c))});
-            float seam = std::fabs(Sample(clip, 0, c) - Sample(clip, n - 1, c));
+                around = std::max({around, std::fabs(sample(i, c) - sample(i - 1, c)),
+                                   std::fabs(sample(n - i, c) - sample(n - i - 1, c))});
+            float seam = std::fabs(sample(0, c) - sample(n - 1, c));
             EXPECT_LE(seam, 1.5f * around) << "channel " << c;
         }
     }

@@ -123,6 +123,24 @@ TEST_F(SoundMusicTest, WithoutASoundPlayerMusicIsNeitherPlayedNorRemembered) {
     EXPECT_TRUE(musicChannel->IsPlaying());
 }
 
+TEST_F(SoundMusicTest, ANewSoundPlayerStartsWithNoCurrentMusicSoThatTheSameMusicStartsOnIt) {
+    // A scene loaded again: the same music asset, a new player with new channels.
+    auto map = Music({long1}, true);
+    SoundManager::Play(map);
+    RunFor(1.0);
+    Destroy(&player->GetGameObject());
+    Frames(1);
+    MakePlayer();
+    EXPECT_EQ(SoundManager::CurrentMusicSound(), nullptr);
+    SoundManager::Play(map);
+    EXPECT_EQ(SoundManager::CurrentMusicSound(), map);
+    EXPECT_EQ(musicChannel->Clip(), long1);
+    EXPECT_TRUE(musicChannel->IsPlaying());
+    EXPECT_NEAR(musicChannel->Time(), 0, 1e-6) << "nothing was remembered from the old player's channel";
+    SoundManager::Play(map);
+    EXPECT_TRUE(musicChannel->IsPlaying());
+}
+
 TEST_F(SoundMusicTest, MusicThatCannotStartStopsTheOldMusicAndTheOldOneResumesLater) {
     auto map = Music({long1}, true);
     SoundManager::Play(map);

@@ -152,3 +152,41 @@ TEST_F(AudioChannelDocumentTest, AMissingOrUndecodableClipFailsTheLoadNamingTheC
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AudioChannelDocumentTest, AClipMarkedStreamedIsReadFromItsFileAsItPlays) {
+    std::ofstream(content + "/clips/tone.clip.json") << R"({"streamed": true})";
+    AudioChannel* authored = Load(R"(,"clip":"clips/tone","loop":true)");
+    ASSERT_NE(authored, nullptr) << log->Texts(LogLevel::Error).front();
+    ASSERT_TRUE(authored->Clip()->IsStreamed());
+    EXPECT_DOUBLE_EQ(authored->Clip()->Length(), 1.0);
+    authored->Play();
+    RunFor(2.5);
+    EXPECT_NEAR(ToneAmplitude(Last(0.5), 1000, Rate), 0.5, 0.02);
+}
+
+TEST_F(AudioChannelDocumentTest, AWrongClipSettingsDocumentFailsTheLoadNamingIt) {
+    struct Case {
+        const char* text;
+        const char* named;
+    } cases[] = {
+        {R"({"stream": true})", "stream"},
+        {R"({"streamed": "yes"})", "streamed"},
+        {R"([true])", "not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Assets::ClearCache();
+        log->Clear();
+        std::ofstream(content + "/clips/tone.clip.json") << c.text;
+        EXPECT_EQ(Load(R"(,"clip":"clips/tone")"), nullptr);
+        ASSERT_EQ(log->Count(LogLevel::Error), 1u);
+        std::string error = log->Texts(LogLevel::Error).front();
+        EXPECT_NE(error.find("clips/tone.clip.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.named), std::string::npos) << error;
+    }
+    log->Clear();
+}
+
+}  // namespace

@@ -45,12 +45,7 @@ CatalogueHandle<T> Start(const std::string& description, F makeRoutine) {
 
 }  // namespace
 
-Scene* SceneInstance::Get() const {
-    if (!scene) return nullptr;
-    for (Scene* open : SceneManager::OpenScenes())
-        if (open == scene) return scene;
-    return nullptr;
-}
+Scene* SceneInstance::Get() const { return SceneManager::FindScene(sceneId); }
 
 CatalogueConfig CatalogueConfig::FromSettings() {
     CatalogueConfig config;

@@ -44,7 +44,7 @@ private:
 // A scene loaded from the catalogue.
 struct SceneInstance {
     std::string address;
-    Scene* scene = nullptr;
+    uint64_t sceneId = 0;  // the scene's identity: a later scene at the same address is another scene
     // The scene while it is open; none once a later load or an unload has closed it.
     Scene* Get() const;
 };

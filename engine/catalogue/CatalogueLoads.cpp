@@ -116,12 +116,12 @@ Routine LoadSceneRoutine(std::shared_ptr<CatalogueOperation<SceneInstance>> op, 
         op->SetProgress(sceneOp->Progress());
         co_await NextFrame{};
     }
-    if (sceneOp->error || !sceneOp->scene) {
+    if (sceneOp->error || !sceneOp->GetScene()) {
         op->Fail(sceneOp->error.value_or("the scene " + Quote(address) + " did not load"));
         co_return;
     }
     op->result.address = address;
-    op->result.scene = sceneOp->scene;
+    op->result.sceneId = sceneOp->sceneId;
     op->Succeed();
 }
 

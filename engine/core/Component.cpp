@@ -5,7 +5,8 @@
 
 namespace engine {
 
-Component::~Component() = default;
+// A component freed without a destroy walk (a failed document build) still takes its routines with it.
+Component::~Component() { Routines::StopOwnedBy(this); }
 
 Transform& Component::GetTransform() const { return gameObject->GetTransform(); }
 const std::string& Component::GetName() const { return gameObject->GetName(); }

@@ -8,7 +8,8 @@
 //   Start      once, in the frame phase of pending starts, before its first Update
 //   Update, LateUpdate   every frame while enabled and active
 //   OnDisable  each time it stops being enabled and active (also before destruction)
-//   OnDestroy  once, at the end of the frame in which it (or its object) was destroyed, if Awake ran
+//   OnDestroy  once, at the end of the frame in which it (or its object, or an ancestor it was under then) was
+//              destroyed, if Awake ran
 #include <string>
 #include <vector>
 
@@ -69,6 +70,7 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class Transform;
+    friend struct RoutineAccess;
     friend struct EngineAccess;
 
     void RunAwake();
@@ -80,6 +82,8 @@ private:
     bool awoken = false;
     bool started = false;
     bool enableApplied = false;  // OnEnable ran without a matching OnDisable yet
+    bool destroyRan = false;     // OnDestroy has run (it runs once)
+    std::vector<RoutineEntry*> routines;  // the running routines it started
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/Version.h"
 #include "engine/routine/Routine.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 
@@ -33,6 +34,7 @@ struct State {
     std::vector<Ref<Object>> destroyQueue;
     bool inFrame = false;
     int destroyDepth = 0;  // > 0 while destroys are being carried out; new ones wait in the queue
+    bool resetPending = false;  // Reset asked for by a callback of a destroy walk
     bool quit = false;
 };
 
@@ -70,8 +72,6 @@ void RunPosted() {
     for (auto& fn : posted) fn();
 }
 
-void DestroyComponentNow(Component* c, bool runDisable);
-
 }  // namespace
 
 // Destroys an object at once with its callbacks: OnDisable where enabled, OnDestroy where awoken, then
@@ -84,7 +84,9 @@ struct EngineAccess {
         if (c->enableApplied) c->RunDisable();
     }
     static void RunOnDestroy(Component* c) {
-        if (c->awoken && !c->IsTransform()) c->OnDestroy();
+        if (c->destroyRan || !c->awoken || c->IsTransform()) return;
+        c->destroyRan = true;
+        c->OnDestroy();
     }
     static void Start(Component* c) {
         if (c->started) return;
@@ -94,63 +96,86 @@ struct EngineAccess {
     static bool Started(Component* c) { return c->started; }
     static void Update(Component* c) { c->Update(); }
     static void LateUpdate(Component* c) { c->LateUpdate(); }
-    static void MarkDestroying(Object* o) { o->destroying = true; }
+    static void MarkDestroying(Object* o) { o->life = LifeState::Destroying; }
+    static void MarkDestroyed(Object* o) { o->MarkDestroyed(); }
+    static bool InWalk(const GameObject& o) { return o.inDestroyWalk; }
+    static void EnterWalk(GameObject& o) {
+        o.inDestroyWalk = true;
+        o.life = LifeState::Destroying;
+    }
 };
 
 namespace {
 
-void CollectTree(GameObject& o, std::vector<GameObject*>& out) {
-    out.push_back(&o);
-    for (auto& child : o.Children()) CollectTree(*child, out);
+// Takes `o` and its descendants not yet taken into the walk, in pre-order.
+void TakeIntoWalk(GameObject& o, std::vector<GameObject*>& walk) {
+    if (EngineAccess::InWalk(o)) return;
+    EngineAccess::EnterWalk(o);
+    walk.push_back(&o);
+    for (auto& child : o.Children()) TakeIntoWalk(*child, walk);
 }
 
-void DestroyGameObjectNow(GameObject* go) {
-    bool active = go->ActiveInHierarchy() && !go->creationPending;
-    std::vector<GameObject*> tree;
-    CollectTree(*go, tree);
-    for (GameObject* o : tree) {
-        Object* asObject = o;
-        EngineAccess::MarkDestroying(asObject);
-        for (auto& c : o->Components()) EngineAccess::MarkDestroying(c.get());
-    }
-    // Index loops: callbacks may add components (they were never awoken and go with the object).
-    if (active)
-        for (GameObject* o : tree)
-            for (size_t i = 0; i < o->Components().size(); ++i) EngineAccess::Disable(o->Components()[i].get());
-    for (GameObject* o : tree)
-        for (size_t i = 0; i < o->Components().size(); ++i) {
-            Component* c = o->Components()[i].get();
-            Routines::StopOwnedBy(c);
-            EngineAccess::RunOnDestroy(c);
-        }
-    // Remove from the owner; the unique_ptr's release deletes the tree.
-    Ref<GameObject> still(go);
-    if (!still) return;
-    if (GameObject* p = go->Parent()) {
-        auto& list = const_cast<std::vector<std::unique_ptr<GameObject>>&>(p->Children());
+// Removes `go` from its parent or scene; the returned pointer owns it.
+std::unique_ptr<GameObject> Detach(GameObject* go) {
+    auto take = [go](std::vector<std::unique_ptr<GameObject>>& list) {
         for (auto it = list.begin(); it != list.end(); ++it)
             if (it->get() == go) {
                 auto owned = std::move(*it);
                 list.erase(it);
-                return;
+                return owned;
             }
-    } else if (Scene* s = go->GetScene()) {
-        for (auto it = s->roots.begin(); it != s->roots.end(); ++it)
-            if (it->get() == go) {
-                auto owned = std::move(*it);
-                s->roots.erase(it);
-                return;
-            }
-    }
+        return std::unique_ptr<GameObject>();
+    };
+    if (GameObject* p = go->Parent())
+        return take(const_cast<std::vector<std::unique_ptr<GameObject>>&>(p->Children()));
+    if (Scene* s = go->GetScene()) return take(s->roots);
+    return nullptr;
 }
 
-void DestroyComponentNow(Component* c, bool runDisable) {
-    if (EngineAccess::IsTransformComponent(c)) return;
-    EngineAccess::MarkDestroying(c);
-    if (runDisable) EngineAccess::Disable(c);
+void EndComponent(Component* c) {
     Routines::StopOwnedBy(c);
+    Tweens::KillOwnedBy(*c);
     EngineAccess::RunOnDestroy(c);
+}
+
+// The object and the children it has now, with OnDisable then OnDestroy for each (once). Objects that the
+// callbacks move in under the walk join it; those they move out were taken already and go too. Only when no
+// callback is left to run are the objects marked destroyed and freed.
+void DestroyGameObjectNow(GameObject* go) {
+    if (go->GetLifeState() == LifeState::Destroyed || EngineAccess::InWalk(*go)) return;
+    std::vector<GameObject*> walk;  // raw pointers are safe: nothing taken into the walk is freed before its end
+    TakeIntoWalk(*go, walk);
+    for (size_t done = 0; done < walk.size();) {
+        size_t end = walk.size();
+        // Index loops: callbacks may add components (never awoken, they go with the object without callbacks).
+        for (size_t i = done; i < end; ++i)
+            for (size_t k = 0; k < walk[i]->Components().size(); ++k)
+                EngineAccess::Disable(walk[i]->Components()[k].get());
+        for (size_t i = done; i < end; ++i)
+            for (size_t k = 0; k < walk[i]->Components().size(); ++k) EndComponent(walk[i]->Components()[k].get());
+        done = end;
+        for (size_t i = 0; i < end; ++i)
+            for (size_t k = 0; k < walk[i]->Children().size(); ++k) TakeIntoWalk(*walk[i]->Children()[k], walk);
+    }
+    for (GameObject* o : walk) {
+        EngineAccess::MarkDestroyed(o);
+        for (auto& c : o->Components()) EngineAccess::MarkDestroyed(c.get());
+    }
+    // Free each piece whose owner is not in the walk (the object itself, and anything moved out of it).
+    std::vector<GameObject*> tops;
+    for (GameObject* o : walk)
+        if (!o->Parent() || o->Parent()->GetLifeState() != LifeState::Destroyed) tops.push_back(o);
+    for (GameObject* top : tops) Detach(top).reset();
+}
+
+void DestroyComponentNow(Component* c) {
+    if (EngineAccess::IsTransformComponent(c) || c->GetLifeState() == LifeState::Destroyed) return;
     GameObject& go = c->GetGameObject();
+    if (EngineAccess::InWalk(go)) return;  // its object's walk takes it
+    EngineAccess::MarkDestroying(c);
+    EngineAccess::Disable(c);
+    EndComponent(c);
+    EngineAccess::MarkDestroyed(c);
     auto& list = const_cast<std::vector<std::unique_ptr<Component>>&>(go.Components());
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == c) {
@@ -160,17 +185,37 @@ void DestroyComponentNow(Component* c, bool runDisable) {
         }
 }
 
+void EnterWalk() { ++S().destroyDepth; }
+
+// Leaving the outermost walk carries out what was asked during it: an engine reset, scene unloads, and (outside
+// a frame) the destroys requested by its callbacks.
+void LeaveWalk(bool flushAfter = true) {
+    auto& s = S();
+    if (--s.destroyDepth > 0) return;
+    if (s.resetPending) {
+        s.resetPending = false;
+        Engine::Reset();
+        return;
+    }
+    SceneManager::RunDeferredUnloads();
+    if (flushAfter && !s.inFrame && !s.destroyQueue.empty()) Engine::FlushDestroys();
+}
+
 }  // namespace
 
 void DestroyNow(Object* object) {
-    ++S().destroyDepth;
+    EnterWalk();
     if (auto* go = dynamic_cast<GameObject*>(object))
         DestroyGameObjectNow(go);
     else if (auto* c = dynamic_cast<Component*>(object))
-        DestroyComponentNow(c, true);
-    // Destroys requested by the callbacks above run once this one is complete.
-    if (--S().destroyDepth == 0 && !S().inFrame) Engine::FlushDestroys();
+        DestroyComponentNow(c);
+    LeaveWalk();
 }
+
+DestroyHold::DestroyHold() { EnterWalk(); }
+DestroyHold::~DestroyHold() { LeaveWalk(); }
+
+bool Engine::InDestroyWalk() { return S().destroyDepth > 0; }
 
 bool Engine::InFrame() { return S().inFrame; }
 
@@ -195,23 +240,25 @@ void Engine::QueueDestroy(Object* object) {
         Log::Error("A transform cannot be destroyed; destroy its object instead");
         return;
     }
-    if (auto* go = dynamic_cast<GameObject*>(object))
-        go->MarkDestroying();
-    else
-        EngineAccess::MarkDestroying(object);
+    EngineAccess::MarkDestroying(object);
     S().destroyQueue.emplace_back(object);
     if (!S().inFrame && S().destroyDepth == 0) FlushDestroys();
 }
 
 void Engine::FlushDestroys() {
-    ++S().destroyDepth;
-    for (int guard = 0; guard < 64 && !S().destroyQueue.empty(); ++guard) {
-        auto queue = std::move(S().destroyQueue);
-        S().destroyQueue.clear();
+    auto& s = S();
+    EnterWalk();
+    constexpr int kRounds = 64;
+    for (int round = 0; round < kRounds && !s.destroyQueue.empty(); ++round) {
+        auto queue = std::move(s.destroyQueue);
+        s.destroyQueue.clear();
         for (auto& ref : queue)
             if (Object* o = ref.Get()) DestroyNow(o);
+        if (round == kRounds - 1 && !s.destroyQueue.empty())
+            Log::Warning("Destroys requested by OnDestroy went on for " + std::to_string(kRounds) +
+                         " rounds; " + std::to_string(s.destroyQueue.size()) + " wait for the next flush");
     }
-    --S().destroyDepth;
+    LeaveWalk(false);
 }
 
 void Engine::Step(double dt) {
@@ -222,7 +269,8 @@ void Engine::Step(double dt) {
     RunHooks(FramePhase::Input);
     RunHooks(FramePhase::Events);
 
-    for (int round = 0; round < 16; ++round) {
+    constexpr int kStartRounds = 16;
+    for (int round = 0; round < kStartRounds; ++round) {
         bool any = false;
         for (auto& ref : LiveComponents()) {
             Component* c = ref.Get();
@@ -231,6 +279,9 @@ void Engine::Step(double dt) {
             EngineAccess::Start(c);
         }
         if (!any) break;
+        if (round == kStartRounds - 1)
+            Log::Warning("Start added components for " + std::to_string(kStartRounds) +
+                         " rounds; the rest start next frame");
     }
 
     for (auto& ref : LiveComponents())
@@ -249,17 +300,27 @@ void Engine::Step(double dt) {
     RunHooks(FramePhase::Render);
     Routines::ResumeEndOfFrame();
 
-    for (int round = 0; round < 8; ++round) {
+    constexpr int kEndRounds = 8;
+    for (int round = 0; round < kEndRounds; ++round) {
         FlushDestroys();
         SceneManager::ProcessLoads();
+        Routines::ResumeReady();
         if (s.destroyQueue.empty()) break;
+        if (round == kEndRounds - 1)
+            Log::Warning("Scene loads and destroys went on for " + std::to_string(kEndRounds) +
+                         " rounds at the end of the frame; the rest wait for the next frame");
     }
     s.inFrame = false;
 }
 
 void Engine::Reset() {
     auto& s = S();
+    if (s.destroyDepth > 0) {  // asked by a callback of a destroy walk: once the walk is over
+        s.resetPending = true;
+        return;
+    }
     Routines::StopAll();
+    bool inFrame = s.inFrame;
     s.inFrame = false;
     FlushDestroys();
     SceneManager::Clear();
@@ -270,6 +331,7 @@ void Engine::Reset() {
     }
     s.destroyQueue.clear();
     s.quit = false;
+    s.inFrame = inFrame;
     Time::Reset();
 }
 

@@ -10,7 +10,9 @@
 //   8. LateUpdate
 //   9. Render      drawing (hook)
 //  10. routines waiting for the end of the frame
-//  11. deferred destroys, then scene loads, repeated until nothing new appears
+//  11. deferred destroys, then scene loads, then routines whose operation completed there, repeated until
+//      nothing new appears
+// A routine waiting for an operation resumes in the frame the operation completes (see Routine.h).
 // Modules (input, interface, tweens, drawing, catalogue, network) install hooks; tests drive frames with
 // exact binary steps (1/64 s) and no window.
 #include <functional>
@@ -34,12 +36,26 @@ public:
     static void Post(std::function<void()> fn);
 
     // Destroys every scene, routine, posted function and pending destruction, and resets time and the
-    // quit flag; hooks stay. Tests call it between cases.
+    // quit flag; hooks stay. Tests call it between cases. Called from OnDisable or OnDestroy of a destroy
+    // walk, it runs once that walk is over.
     static void Reset();
 
     // Destruction internals (see engine::Destroy).
     static void QueueDestroy(class Object* object);
     static void FlushDestroys();
+    // True while destroys are being carried out (or held): destroys, scene unloads and Reset asked for then
+    // wait until the outermost walk is over.
+    static bool InDestroyWalk();
+};
+
+// While one is alive, destroys, scene unloads and Reset requested (even outside a frame) wait until the last
+// hold ends; for code that walks objects and runs callbacks that may destroy what it walks.
+class DestroyHold {
+public:
+    DestroyHold();
+    ~DestroyHold();
+    DestroyHold(const DestroyHold&) = delete;
+    DestroyHold& operator=(const DestroyHold&) = delete;
 };
 
 // Application-level settings and the quit request.

@@ -27,14 +27,15 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent, bool 
     else
         t = std::make_unique<Transform>();
     t->gameObject = object;
+    t->owner = object;
     t->awoken = true;
     object->transform = static_cast<Transform*>(t.get());
     object->components.push_back(std::move(t));
     if (parent) {
         object->parent = &parent->GetGameObject();
         object->parent->children.push_back(std::move(owned));
-        // A child made while its parent is being destroyed goes with it, without callbacks or routines.
-        if (object->parent->IsDestroying()) object->MarkDestroying();
+        // A child made under an object the destroy walk has taken goes with it, without callbacks or routines.
+        if (object->parent->inDestroyWalk) object->life = LifeState::Destroying;
     } else {
         Scene* scene = SceneManager::GetActiveScene();
         if (!scene) scene = &SceneManager::CreateScene("Untitled");
@@ -69,8 +70,9 @@ void GameObject::ApplyActivation(bool nowActive) {
     if (!creationPending) {
         for (size_t i = 0; i < components.size(); ++i) {
             Component* c = components[i].get();
-            if (c->IsDestroying()) continue;
+            if (c->GetLifeState() == LifeState::Destroyed) continue;
             if (nowActive) {
+                if (c->IsDestroying()) continue;
                 if (!c->awoken) c->RunAwake();
                 if (!ActiveInHierarchy()) return;  // Awake deactivated the object
                 if (c->enabled && !c->enableApplied) c->RunEnable();
@@ -107,6 +109,7 @@ void GameObject::FinishCreation() {
 Component* GameObject::AddComponentObject(std::unique_ptr<Component> component) {
     assert(component);
     component->gameObject = this;
+    component->owner = this;
     Component* raw = component.get();
     if (component->IsTransform()) {
         auto* next = static_cast<Transform*>(raw);
@@ -118,19 +121,12 @@ Component* GameObject::AddComponentObject(std::unique_ptr<Component> component) 
         transform = next;
         return raw;
     }
-    if (IsDestroying()) component->destroying = true;
     components.push_back(std::move(component));
     if (!creationPending && ActiveInHierarchy() && !IsDestroying()) {
         raw->RunAwake();
         if (raw->enabled && ActiveInHierarchy() && !raw->enableApplied) raw->RunEnable();
     }
     return raw;
-}
-
-void GameObject::MarkDestroying() {
-    destroying = true;
-    for (auto& c : components) c->destroying = true;
-    for (auto& child : children) child->MarkDestroying();
 }
 
 void Destroy(Object* object) {

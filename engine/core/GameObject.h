@@ -112,14 +112,15 @@ private:
     friend class SceneManager;
     friend class Engine;
     friend class Component;
+    friend struct EngineAccess;
     friend void DontDestroyOnLoad(GameObject* object);
 
     explicit GameObject(std::string name);
     void ApplyActivation(bool nowActive);
-    void MarkDestroying();
 
     std::string name;
     bool activeSelf = true;
+    bool inDestroyWalk = false;      // taken by the destroy being carried out
     Transform* transform = nullptr;  // owned in components[0]
     GameObject* parent = nullptr;
     Scene* scene = nullptr;          // set on roots only; children ask their root
@@ -127,7 +128,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> children;
 };
 
-// Destroys the object (with its children and components) or the component at the end of the frame.
+// Destroys the object or the component at the end of the frame (at once outside a frame). The object is
+// Destroying from this call on; the children it has when the destroy is carried out go with it (a child moved
+// out before then lives on, one moved in goes too). Each OnDisable and OnDestroy runs once.
 void Destroy(Object* object);
 // Keeps a root object (or the root of the object) across scene loads.
 void DontDestroyOnLoad(GameObject* object);

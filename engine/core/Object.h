@@ -8,6 +8,11 @@ namespace engine {
 
 class Object;
 
+// Where an object is in its life. Alive until a destroy takes it; Destroying from the request on (the object
+// named in Destroy) or from the end-of-frame flush (its descendants and components); Destroyed once its
+// OnDestroy has run, when every Ref to it reads none, until it is freed a moment later.
+enum class LifeState : uint8_t { Alive, Destroying, Destroyed };
+
 // Shared between an object and every Ref to it; `object` is cleared when the object is destroyed.
 struct ObjectHandle {
     Object* object = nullptr;
@@ -22,8 +27,10 @@ public:
 
     // Unique for the process, never reused.
     uint64_t GetInstanceId() const { return instanceId; }
-    // True from Destroy() until the object is gone at the end of the frame.
-    bool IsDestroying() const { return destroying; }
+    LifeState GetLifeState() const { return life; }
+    // Gone or going: this object is Destroying or Destroyed, or (for a component) the object it is on is.
+    // The one check every walk and lookup uses to pass over what a destroy has taken.
+    bool IsDestroying() const { return life != LifeState::Alive || (owner && owner->life != LifeState::Alive); }
 
     const std::shared_ptr<ObjectHandle>& Handle() const { return handle; }
 
@@ -31,7 +38,14 @@ protected:
     friend class Engine;
     friend class GameObject;
     friend struct EngineAccess;
-    bool destroying = false;
+    LifeState life = LifeState::Alive;
+    const Object* owner = nullptr;  // a component's game object
+
+    // Marks the object Destroyed: every Ref to it reads none from here on.
+    void MarkDestroyed() {
+        life = LifeState::Destroyed;
+        handle->object = nullptr;
+    }
 
 private:
     std::shared_ptr<ObjectHandle> handle;
@@ -45,30 +59,28 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* object) {
+    Ref(T* object) : typed(object) {
         if (object) handle = static_cast<const Object*>(object)->Handle();
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
-    T* Get() const {
-        if (!handle || !handle->object) return nullptr;
-        if constexpr (std::is_same_v<T, Object>) {
-            return handle->object;
-        } else {
-            return dynamic_cast<T*>(handle->object);
-        }
-    }
+    // The typed pointer is kept beside the shared handle, so a read is one check and no cast.
+    T* Get() const { return handle && handle->object ? typed : nullptr; }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
-    void Reset() { handle.reset(); }
+    void Reset() {
+        handle.reset();
+        typed = nullptr;
+    }
 
 private:
     std::shared_ptr<ObjectHandle> handle;
+    T* typed = nullptr;
 };
 
 }  // namespace engine

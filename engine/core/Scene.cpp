@@ -21,6 +21,8 @@ struct State {
     Scene* active = nullptr;
     SceneBuilder builder;
     std::vector<std::shared_ptr<SceneLoadOperation>> pending;
+    std::vector<uint64_t> deferredUnloads;
+    uint64_t nextId = 1;
 };
 
 State& S() {
@@ -92,6 +94,7 @@ Scene& SceneManager::PersistentScene() {
         s.persistent->name = "DontDestroyOnLoad";
         s.persistent->persistent = true;
         s.persistent->loaded = true;
+        s.persistent->id = s.nextId++;
     }
     return *s.persistent;
 }
@@ -102,6 +105,7 @@ Scene& SceneManager::CreateScene(const std::string& name, int buildIndex) {
     scene->name = name;
     scene->buildIndex = buildIndex;
     scene->loaded = true;
+    scene->id = s.nextId++;
     Scene* raw = scene.get();
     s.scenes.push_back(std::move(scene));
     if (!s.active) s.active = raw;
@@ -111,30 +115,43 @@ Scene& SceneManager::CreateScene(const std::string& name, int buildIndex) {
 Scene* SceneManager::GetActiveScene() {
     auto& s = S();
     if (s.active) return s.active;
-    return s.scenes.empty() ? nullptr : s.scenes.front().get();
+    for (auto& sc : s.scenes)
+        if (sc->loaded) return sc.get();
+    return nullptr;
 }
 
 void SceneManager::SetActiveScene(Scene* scene) { S().active = scene; }
 
 std::vector<Scene*> SceneManager::OpenScenes() {
     std::vector<Scene*> out;
-    for (auto& sc : S().scenes) out.push_back(sc.get());
+    for (auto& sc : S().scenes)
+        if (sc->loaded) out.push_back(sc.get());
     return out;
 }
 
 Scene* SceneManager::GetSceneByName(const std::string& name) {
     for (auto& sc : S().scenes)
-        if (sc->name == name) return sc.get();
+        if (sc->loaded && sc->name == name) return sc.get();
     return nullptr;
 }
 
-int SceneManager::SceneCount() { return static_cast<int>(S().scenes.size()); }
+Scene* SceneManager::FindScene(uint64_t id) {
+    if (id == 0) return nullptr;
+    auto& s = S();
+    for (auto& sc : s.scenes)
+        if (sc->id == id) return sc->loaded ? sc.get() : nullptr;
+    if (s.persistent && s.persistent->id == id) return s.persistent.get();
+    return nullptr;
+}
+
+int SceneManager::SceneCount() { return static_cast<int>(OpenScenes().size()); }
 
 void SceneManager::VisitRoots(const std::function<bool(GameObject&)>& visit) {
     auto& s = S();
     std::vector<GameObject*> roots;
     for (auto& sc : s.scenes)
-        for (auto& r : sc->roots) roots.push_back(r.get());
+        if (sc->loaded)
+            for (auto& r : sc->roots) roots.push_back(r.get());
     if (s.persistent)
         for (auto& r : s.persistent->roots) roots.push_back(r.get());
     for (GameObject* r : roots)
@@ -145,16 +162,40 @@ bool SceneManager::UnloadScene(Scene* scene) {
     auto& s = S();
     auto it = std::find_if(s.scenes.begin(), s.scenes.end(), [&](auto& p) { return p.get() == scene; });
     if (it == s.scenes.end()) return false;
+    if (Engine::InDestroyWalk()) {
+        if (!scene->loaded) return true;  // already on its way
+        scene->loaded = false;
+        if (s.active == scene) s.active = nullptr;
+        s.deferredUnloads.push_back(scene->id);
+        for (auto& r : scene->roots) Destroy(r.get());
+        return true;
+    }
+    scene->loaded = false;
+    if (s.active == scene) s.active = nullptr;  // objects made by the callbacks below go elsewhere
     DestroySceneObjects(*scene);
     if (s.active == scene) s.active = nullptr;
     s.scenes.erase(std::find_if(s.scenes.begin(), s.scenes.end(), [&](auto& p) { return p.get() == scene; }));
-    if (!s.active && !s.scenes.empty()) s.active = s.scenes.front().get();
+    if (!s.active) s.active = GetActiveScene();
     return true;
+}
+
+void SceneManager::RunDeferredUnloads() {
+    auto& s = S();
+    while (!s.deferredUnloads.empty() && !Engine::InDestroyWalk()) {
+        uint64_t id = s.deferredUnloads.front();
+        s.deferredUnloads.erase(s.deferredUnloads.begin());
+        for (auto& sc : s.scenes)
+            if (sc->id == id) {
+                UnloadScene(sc.get());
+                break;
+            }
+    }
 }
 
 void SceneManager::Clear() {
     auto& s = S();
     s.pending.clear();
+    s.deferredUnloads.clear();
     while (!s.scenes.empty()) UnloadScene(s.scenes.back().get());
     if (s.persistent) {
         DestroySceneObjects(*s.persistent);
@@ -226,7 +267,7 @@ void Perform(SceneLoadOperation& op) {
         Log::Error(*op.error);
         SceneManager::UnloadScene(&scene);
     } else {
-        op.scene = &scene;
+        op.sceneId = scene.id;
     }
     op.Complete();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Scenes and their loading. A scene owns its root objects. Scenes come from documents: the build list
 // (content/scenes.json) gives each scene's name, build index and document.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +24,8 @@ public:
     // The root objects, in order.
     std::vector<GameObject*> GetRootGameObjects() const;
     const std::string& DocumentPath() const { return documentPath; }
+    // Unique for the process and never reused, unlike the scene's address: hold this, not a Scene*.
+    uint64_t GetId() const { return id; }
 
     // Engine internals: the scene manager, objects and the document loader maintain these.
     std::string name;
@@ -30,6 +33,7 @@ public:
     int buildIndex = -1;
     bool loaded = false;
     bool persistent = false;  // the scene of objects kept across loads
+    uint64_t id = 0;
     std::vector<std::unique_ptr<GameObject>> roots;
 };
 
@@ -69,7 +73,11 @@ public:
     static std::shared_ptr<class SceneLoadOperation> LoadSceneDocumentAsync(const std::string& name,
                                                                             const std::string& documentPath,
                                                                             LoadSceneMode mode);
+    // Destroys the scene's objects and closes it. Asked for from a callback of a destroy walk, the scene closes
+    // at once for lookups and its objects join the walk; it is removed once the walk is over.
     static bool UnloadScene(Scene* scene);
+    // The open scene with this id, or none (also for an id of a scene since unloaded).
+    static Scene* FindScene(uint64_t id);
 
     // The scene new objects are created in: the first open scene, or the one set active.
     static Scene* GetActiveScene();
@@ -85,6 +93,7 @@ public:
 
     // Frame-loop internals.
     static void ProcessLoads();
+    static void RunDeferredUnloads();
     static Scene& PersistentScene();
     static Scene& CreateScene(const std::string& name, int buildIndex = -1);
 
@@ -99,8 +108,10 @@ public:
     LoadSceneMode mode = LoadSceneMode::Single;
     int buildIndex = -1;
     std::optional<std::string> error;
-    Scene* scene = nullptr;  // set when loaded
+    uint64_t sceneId = 0;  // set when loaded
     int stage = 0;
+    // The loaded scene while it is open; none before, after a failure, and once it has been unloaded.
+    Scene* GetScene() const { return SceneManager::FindScene(sceneId); }
 };
 
 }  // namespace engine

@@ -3,10 +3,15 @@
 //   co_await NextFrame{};        // resumes in the next frame's routine phase
 //   co_await Seconds{t};         // resumes in the first routine phase at or after t seconds of game time
 //   co_await EndOfFrame{};       // resumes after this frame has been drawn
-//   co_await operation;          // a std::shared_ptr<AsyncOperation> (or subclass): resumes once it is done
+//   co_await operation;          // a std::shared_ptr<AsyncOperation> (or subclass): resumes once it is done, in
+//                                // the frame it completes (in the routine phase, at the end of the frame, or
+//                                // after the frame's scene loads, whichever comes first after the completion)
 //   co_await Until{predicate};   // resumes in the first routine phase where the predicate holds
 //   co_await OtherRoutine();     // runs the nested routine (its first step at once) to its end
 // Components start routines with Component::StartRoutine; a routine dies with its component.
+// An exception that leaves a routine ends it with one error line; a nested routine's exception ends the routines
+// that await it too. A routine may stop itself (or the routine it runs nested): it ends at its next suspension.
+// Destroys a routine requests outside a frame are carried out once its step is over.
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -28,7 +33,7 @@ struct Until {
     std::function<bool()> predicate;
 };
 
-enum class RoutineWait { None, NextFrame, Seconds, EndOfFrame, Until };
+enum class RoutineWait { None, NextFrame, Seconds, EndOfFrame, Until, Operation };
 
 class Routine {
 public:
@@ -39,6 +44,7 @@ public:
         double resumeAt = 0;
         long long waitFrame = 0;
         std::function<bool()> predicate;
+        std::shared_ptr<AsyncOperation> operation;  // while waiting for one
         bool finished = false;
         bool parentSuspended = false;
 
@@ -63,10 +69,17 @@ public:
         WaitAwaiter await_transform(EndOfFrame);
         WaitAwaiter await_transform(Seconds s);
         WaitAwaiter await_transform(Until u);
+        struct OperationAwaiter {
+            promise_type* promise;
+            bool ready;
+            bool await_ready() const noexcept { return ready; }
+            void await_suspend(std::coroutine_handle<>) const noexcept {}
+            void await_resume() const noexcept {}
+        };
+        OperationAwaiter AwaitOperation(std::shared_ptr<AsyncOperation> op);
         template <class Op>
-        WaitAwaiter await_transform(const std::shared_ptr<Op>& op) {
-            std::shared_ptr<AsyncOperation> base = op;
-            return await_transform(Until{[base] { return !base || base->IsDone(); }});
+        OperationAwaiter await_transform(const std::shared_ptr<Op>& op) {
+            return AwaitOperation(std::shared_ptr<AsyncOperation>(op));
         }
         struct NestedAwaiter {
             std::coroutine_handle<promise_type> child;
@@ -115,10 +128,13 @@ class Routines {
 public:
     // Runs the first step of `routine` at once; `owner` may be none for routines owned by the engine.
     static RoutineHandle Start(Routine routine, Component* owner);
+    // Stops the routines `owner` started; costs in proportion to those routines.
     static void StopOwnedBy(const Component* owner);
     // Frame phases.
     static void ResumeWaiting(double gameTime, long long frame);
     static void ResumeEndOfFrame();
+    // Resumes, until none is left, the routines whose operation has completed since they were last looked at.
+    static void ResumeReady();
     static size_t RunningCount();
     static void StopAll();
 };

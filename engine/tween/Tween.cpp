@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -16,6 +17,9 @@ namespace engine {
 namespace detail {
 struct TweenState {
     Ref<Component> target;
+    Ref<Component> owner;
+    bool owned = false;
+    const Component* ownerKey = nullptr;
     const GameObject* object = nullptr;  // compared only, never followed: the target's Ref guards liveness
     double startTime = 0;
     float delay = 0;
@@ -31,7 +35,8 @@ struct TweenState {
 
     bool TargetAlive() const {
         Component* c = target.Get();
-        return c && !c->IsDestroying();
+        if (!c || c->IsDestroying()) return false;
+        return !owned || owner.Get() != nullptr;
     }
 };
 }  // namespace detail
@@ -42,12 +47,22 @@ using detail::TweenState;
 
 struct Module {
     std::vector<std::shared_ptr<TweenState>> tweens;  // in start order
+    std::unordered_map<const Component*, int> owners;  // owner -> tweens it was given (running or not)
     bool installed = false;
 };
 
 Module& M() {
     static Module m;
     return m;
+}
+
+// Drops a finished tween's count on its owner.
+void Release(TweenState& s) {
+    if (!s.owned) return;
+    s.owned = false;
+    auto& owners = M().owners;
+    // The owner is compared by address only: the count is dropped when the owner dies, whatever reuses it.
+    if (auto it = owners.find(s.ownerKey); it != owners.end() && --it->second <= 0) owners.erase(it);
 }
 
 void Run() {
@@ -80,7 +95,10 @@ void Run() {
             s->apply(EaseValue(s->ease, static_cast<float>(run / static_cast<double>(s->duration))));
         }
     }
-    std::erase_if(list, [](const std::shared_ptr<TweenState>& s) { return s->done; });
+    std::erase_if(list, [](const std::shared_ptr<TweenState>& s) {
+        if (s->done) Release(*s);
+        return s->done;
+    });
 }
 
 float Lerp(float a, float b, float k) { return a + (b - a) * k; }
@@ -136,6 +154,15 @@ Tween& Tween::SetDelay(float seconds) {
 
 Tween& Tween::OnComplete(std::function<void()> action) {
     if (state && !state->done) state->onComplete = std::move(action);
+    return *this;
+}
+
+Tween& Tween::SetOwner(const Component& owner) {
+    if (!state || state->done || state->owned) return *this;
+    state->owner = Ref<Component>(const_cast<Component*>(&owner));
+    state->owned = true;
+    state->ownerKey = &owner;
+    ++M().owners[&owner];
     return *this;
 }
 
@@ -214,6 +241,21 @@ int Tweens::Kill(const GameObject& object) {
     return n;
 }
 
+int Tweens::KillOwnedBy(const Component& owner) {
+    auto& m = M();
+    auto it = m.owners.find(&owner);
+    if (it == m.owners.end()) return 0;
+    m.owners.erase(it);
+    int n = 0;
+    for (auto& s : m.tweens)
+        if (s->owned && s->ownerKey == &owner) {
+            if (!s->done) ++n;
+            s->done = true;
+            s->owned = false;
+        }
+    return n;
+}
+
 int Tweens::Count(const GameObject& object) {
     int n = 0;
     for (auto& s : M().tweens)
@@ -231,6 +273,7 @@ int Tweens::Count() {
 void Tweens::Clear() {
     for (auto& s : M().tweens) s->done = true;
     M().tweens.clear();
+    M().owners.clear();
 }
 
 }  // namespace engine

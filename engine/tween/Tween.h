@@ -11,8 +11,10 @@
 // End: in the frame in which delay + duration have passed, the property is set to exactly the end value and the
 // completion runs (in that same phase). A duration of 0 or less ends in the first phase after the delay.
 // Tweens run whether or not their object is active: a completion runs when its object was deactivated.
-// Once the target is destroyed (or Destroy was called on it or an ancestor) the tween ends quietly: the value is
-// no longer written and the completion never runs.
+// Once the target is gone or going (Destroy was called on it, or a destroy has taken it at the end of a frame)
+// the tween ends quietly: the value is no longer written and the completion never runs. A tween given an owner
+// ends the same way when the owner is destroyed (never when it is only deactivated), so a completion that uses
+// the owner never outlives it.
 // Starting a tween never stops another. Each frame, tweens are applied in the order they were started, so on a
 // property shared by two running tweens the later-started one wins.
 #include <functional>
@@ -25,6 +27,7 @@
 namespace engine {
 
 class CanvasGroup;
+class Component;
 class GameObject;
 class RectTransform;
 class Transform;
@@ -42,6 +45,9 @@ public:
     // tween's first tween phase.
     Tween& SetDelay(float seconds);
     Tween& OnComplete(std::function<void()> action);
+    // The component whose destruction ends the tween (typically the one that started it and whose members the
+    // completion uses).
+    Tween& SetOwner(const Component& owner);
     // Stops the tween where it is; its completion does not run.
     void Kill();
     // Neither completed, killed nor ended by the destruction of its target.
@@ -72,6 +78,8 @@ public:
     // Kills every running tween whose target is on `object` (its transform or one of its components); children
     // keep theirs. Returns how many were killed.
     static int Kill(const GameObject& object);
+    // Kills the tweens owned by `owner` (its destruction calls this); costs nothing for a component that owns none.
+    static int KillOwnedBy(const Component& owner);
     // Running tweens of `object`, and of everything.
     static int Count(const GameObject& object);
     static int Count();

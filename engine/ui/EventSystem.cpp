@@ -81,7 +81,10 @@ void EventSystem::OnEnable() {
             if (EventSystem* current = Current()) current->Process();
         });
     }
-    pointers.clear();
+    if (processing)
+        forgetPointers = true;  // the dispatch under way holds references into the list
+    else
+        pointers.clear();
     Enabled().emplace_back(this);
 }
 
@@ -123,6 +126,18 @@ EventSystem::Pointer* EventSystem::FindPointer(int id) {
 }
 
 void EventSystem::Process() {
+    if (processing) return;
+    DestroyHold hold;
+    processing = true;
+    ProcessPointers();
+    processing = false;
+    if (forgetPointers) {
+        forgetPointers = false;
+        pointers.clear();
+    }
+}
+
+void EventSystem::ProcessPointers() {
     // The mouse, once it has shown itself.
     if (Input::MousePresent()) {
         if (!FindPointer(PointerEventData::kMouse)) pointers.insert(pointers.begin(), Pointer{});
@@ -176,6 +191,7 @@ void EventSystem::Process() {
 
 void EventSystem::Step(Pointer& p, glm::vec2 position, const bool down[3], const bool up[3], bool cancelled,
                        bool leaves) {
+    if (!IsActiveAndEnabled() || IsDestroying() || forgetPointers) return;  // turned off by a handler
     GameObject* hit = RaycastTop(position);
     p.over = Ref<GameObject>(hit);
     for (int b = 0; b < 3; ++b) {
@@ -190,14 +206,15 @@ void EventSystem::Step(Pointer& p, glm::vec2 position, const bool down[3], const
     p.lastPosition = position;
     p.seen = true;
 
+    auto live = [this] { return IsActiveAndEnabled() && !IsDestroying() && !forgetPointers; };
     Hover(p, hit, p.buttons[0]);
     for (int b = 0; b < 3; ++b)
-        if (down[b]) Press(p, b, p.over.Get());
+        if (down[b] && live()) Press(p, b, p.over.Get());
     for (int b = 0; b < 3; ++b)
-        if (p.pressed[b]) MoveWhilePressed(p, b);
+        if (p.pressed[b] && live()) MoveWhilePressed(p, b);
     for (int b = 0; b < 3; ++b)
-        if (up[b] && p.pressed[b]) Release(p, b, p.over.Get(), cancelled);
-    if (leaves) {
+        if (up[b] && p.pressed[b] && live()) Release(p, b, p.over.Get(), cancelled);
+    if (leaves && live()) {
         p.over.Reset();
         for (auto& d : p.buttons) d.pointerEnter.Reset();
         Hover(p, nullptr, p.buttons[0]);

@@ -20,7 +20,9 @@
 //   5. a touch released this frame: exit along its chain.
 //   6. the mouse wheel: scroll to the nearest scroll handler under the mouse.
 // Handlers run inside the phase; the objects they reach are looked up again for each event, so handlers may
-// deactivate, destroy or move objects.
+// deactivate, destroy or move objects, and disable, enable or destroy the event system itself: destroys they ask
+// for wait until the dispatch is over (even outside a frame), and a system disabled mid-dispatch sends nothing
+// more in it.
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -67,6 +69,7 @@ private:
     };
 
     Pointer* FindPointer(int id);
+    void ProcessPointers();
     void Hover(Pointer& p, GameObject* target, PointerEventData& data);
     void Press(Pointer& p, int button, GameObject* hit);
     void MoveWhilePressed(Pointer& p, int button);
@@ -74,6 +77,8 @@ private:
     void Step(Pointer& p, glm::vec2 position, const bool down[3], const bool up[3], bool cancelled, bool leaves);
 
     std::vector<Pointer> pointers;  // the mouse first, then touches
+    bool processing = false;
+    bool forgetPointers = false;  // enabled again during a dispatch: start afresh once it is over
 };
 
 }  // namespace engine

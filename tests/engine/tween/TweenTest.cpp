@@ -260,3 +260,50 @@ TEST_F(Tweening, ATweenStartedInACompletionTimesItselfFromThatFrameAndAZeroDurat
     EXPECT_EQ(T().GetLocalScale(), glm::vec3(3.0f));
     EXPECT_EQ(T().GetLocalPosition().y, 9.0f);
 }
+
+namespace {
+class Owner : public Component {};
+}  // namespace
+
+TEST_F(Tweening, AnOwnedTweenDiesWithItsOwnerButNotWhenTheOwnerIsOnlyDeactivated) {
+    GameObject* holder = GameObject::Create("holder");
+    auto* owner = holder->AddComponent<Owner>();
+    std::vector<std::string> completed;
+    Tween sleeping = Tweens::Scale(T(), 2.0f, 0.25f).SetOwner(*owner).OnComplete([&] { completed.push_back("a"); });
+    holder->SetActive(false);
+    RunFor(0.25);
+    EXPECT_EQ(completed, std::vector<std::string>{"a"}) << "deactivating the owner leaves its tweens alone";
+
+    holder->SetActive(true);
+    Tween t = Tweens::LocalMoveY(T(), 5.0f, 0.25f).SetOwner(*owner).OnComplete([&] { completed.push_back("b"); });
+    Tween other = Tweens::LocalMoveY(T(), 5.0f, 0.25f);  // no owner: goes on
+    Frames(2);
+    glm::vec3 at = T().GetLocalPosition();
+    Destroy(owner);  // the target lives on
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_TRUE(other.IsActive());
+    RunFor(0.25);
+    EXPECT_EQ(completed, std::vector<std::string>{"a"});
+    EXPECT_EQ(T().GetLocalPosition().y, 5.0f) << "the unowned tween still ran to its end";
+    EXPECT_NE(at.y, 5.0f);
+
+    // A child moved out of an object whose destroy is pending keeps its tweens and completes them.
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", &parent->GetTransform());
+    Tween moved = Tweens::Scale(child->GetTransform(), 3.0f, 0.25f).OnComplete([&] { completed.push_back("c"); });
+    struct MovesOut : Component {
+        GameObject *parent = nullptr, *child = nullptr;
+        void Update() override {
+            if (!parent) return;
+            Destroy(parent);
+            child->GetTransform().SetParent(nullptr);
+            parent = nullptr;
+        }
+    };
+    auto* mover = GameObject::Create("mover")->AddComponent<MovesOut>();
+    mover->parent = parent;
+    mover->child = child;
+    RunFor(0.25);
+    EXPECT_TRUE(Ref<GameObject>(child));
+    EXPECT_EQ(completed.back(), "c");
+}

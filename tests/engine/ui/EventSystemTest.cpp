@@ -316,3 +316,51 @@ TEST_F(Pointing, OnlyTheCurrentEventSystemRuns) {
     MoveMouse(CenterOf(b));
     EXPECT_EQ(Take(), Events{});
 }
+
+TEST_F(Pointing, HandlersThatToggleOrDestroyTheEventSystemOrTheirTargetEndTheDispatchSafely) {
+    using Act = std::function<void(EventSystem* system, GameObject* pressed, GameObject* parent)>;
+    struct Case {
+        const char* name;
+        Act onDown;
+        bool systemSurvives;
+    };
+    const Case cases[] = {
+        {"disable and enable",
+         [](EventSystem* s, GameObject*, GameObject*) {
+             s->SetEnabled(false);
+             s->SetEnabled(true);
+         },
+         true},
+        {"destroy the system", [](EventSystem* s, GameObject*, GameObject*) { Destroy(s); }, false},
+        {"destroy its object", [](EventSystem* s, GameObject*, GameObject*) { Destroy(&s->GetGameObject()); }, false},
+        {"destroy the pressed object and its parent",
+         [](EventSystem*, GameObject* pressed, GameObject* parent) {
+             Destroy(pressed);
+             Destroy(parent);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Reset();
+        Input::Reset();
+        log.clear();
+        SetUp();
+        Ref<EventSystem> system(eventSystem);
+        MoveMouse(CenterOf(a));
+        Take();
+        EventSystem* s = eventSystem;
+        GameObject* pressed = &a->GetGameObject();
+        GameObject* parent = &root->GetGameObject();
+        pressed->GetComponent<Recorder>()->onEvent = [&c, s, pressed, parent](const std::string& what) {
+            if (what == "down") c.onDown(s, pressed, parent);
+        };
+        Input::PressMouse();
+        Input::ReleaseMouse();
+        Frames(1);
+        // Nothing more in that dispatch: the system was turned off, or what it pointed at is going.
+        EXPECT_EQ(Take(), Events{"A:down"});
+        EXPECT_EQ(static_cast<bool>(system), c.systemSurvives);
+        Frames(2);  // and the frames after stay sound
+    }
+}

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/Engine.h"
+#include "engine/net/AddressText.h"
 #include "engine/net/HttpClient.h"
 #include "sdk/backend/BackendTransport.h"
 
@@ -56,9 +57,7 @@ bool CheckServiceAddress(const std::string& address, std::string& error) {
     return ok;
 }
 
-std::string AddressForLog(const std::string& address) {
-    return address.substr(0, address.find_first_of("?#"));
-}
+std::string AddressForLog(const std::string& address) { return engine::AddressForLog(address); }
 
 struct HttpTransport::Impl {
     std::string base;

@@ -46,6 +46,8 @@ public:
     PlayData* GetPlayData() const { return playData.get(); }
     // A turn is running: cards can be played and the next-turn action ends it.
     bool IsInTurn() const { return inTurn; }
+    // A popup that waits for an answer (question or card pick) is open.
+    bool IsPopupOpen() const;
 
     // Scene wiring.
     engine::Ref<UIManager> uiManager;
@@ -59,23 +61,27 @@ public:
     static constexpr float BattleStartDelay = 0.5f;
 
 protected:
-    void Awake() override;
-    void OnDestroy() override;
+    // The wake-up step runs when the scene starts, once every component of the loaded scene is awake.
+    void Start() override;
 
 private:
     void OnMissionClick(MapSpotUI* mapSpot);
-    engine::Routine StartBattle(const BattleInfo* battleInfo);
+    engine::Routine StartBattle(std::shared_ptr<BattleInfo> battleInfo);
     void StartNewTurn();
     void OnNextTurn();
     void OnVictoryLoss(bool isVictory);
     void ReturnToTheGlobalMap();
     void IterateCardReward(MapSpotUI* mapSpot);
+    void OnNewCardPicked(const CardPair& newCard);
     void ShowMap();
+    // A battle has started in the run state and is not decided yet.
     bool BattleRunning() const;
+    bool CheckWiring();
 
     static engine::Ref<DemoGameManager> instance;
     std::unique_ptr<PlayData> playData;
     int32_t totalCardPicks = 0;
     int32_t currentCardPickIndex = 0;
     bool inTurn = false;
+    bool battleStarting = false;
 };

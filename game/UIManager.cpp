@@ -1,8 +1,19 @@
 #include "game/UIManager.h"
 
+#include "engine/core/Engine.h"
 #include "engine/reflect/Registry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/CardHandUI.h"
+#include "game/CardPickPopup.h"
+#include "game/FlyingBonusUI.h"
+#include "game/GameMapUI.h"
+#include "game/GameScreenUI.h"
+#include "game/GenericPopup.h"
+#include "game/InventoryUI.h"
+#include "model/DataManager.h"
+#include "model/EnglishLocalization.h"
+#include "model/HelperTools.h"
 #include "model/PlayData.h"
 
 engine::Ref<UIManager> UIManager::instance;
@@ -16,25 +27,60 @@ UIManager* UIManager::Instance() {
     return cached;
 }
 
-void UIManager::Awake() {}
+void UIManager::Init(PlayData& playData, std::function<void()> callback) {
+    if (auto* inventory = inventoryUI.Get()) inventory->Init(&playData);
+    onNextTurnCallback = std::move(callback);
+}
 
-void UIManager::Init(PlayData&, std::function<void()> callback) { onNextTurnCallback = std::move(callback); }
-void UIManager::UpdateData(const PlayData&) {}
-void UIManager::OnNewTurn(PlayData&) {}
-void UIManager::DisplayBonus(EResourceType, int, glm::vec3, EResourceType, std::function<void()>) {}
+void UIManager::UpdateData(const PlayData& playData) {
+    if (auto* counter = cardsLeftCounterText.Get()) counter->text = std::to_string(playData.CardsLeftInDeck());
+    if (auto* screen = gameScreenUI.Get()) screen->UpdateData(playData);
+}
+
+void UIManager::OnNewTurn(PlayData& playData) {
+    if (auto* hand = cardHandUI.Get()) hand->ShowHand(playData.handCards, DataManager::Instance());
+    UpdateData(playData);
+    SetNextTurnInteractable(true);
+}
+
+void UIManager::DisplayBonus(EResourceType resourceDisplayed, int amount, glm::vec3 from, EResourceType targetResource,
+                             std::function<void()> onCompleteCallback) {
+    const glm::vec3 to = gameScreenUI ? gameScreenUI->GetResourcePosition(targetResource) : glm::vec3(0.0f);
+    HelperTools::NormalizePool(flyingBonuses, flyingBonusPrefab, &GetTransform(), amount);
+    for (int i = 0; i < amount && i < static_cast<int>(flyingBonuses.size()); ++i)
+        flyingBonuses[size_t(i)]->RunAnimation(resourceDisplayed, from, glm::vec2(to.x, to.y),
+                                               static_cast<float>(i) * TokenInterval, onCompleteCallback);
+}
+
 void UIManager::NextTurn() {
+    // Pressed once per turn: the button comes back with the next turn start.
+    SetNextTurnInteractable(false);
     if (onNextTurnCallback) onNextTurnCallback();
 }
-void UIManager::TryQuitGame() {}
+
+void UIManager::TryQuitGame() {
+    GenericPopup* popup = genericPopup.Get();
+    if (!popup || popup->IsOpen()) return;  // never over a question that waits for its answer
+    popup->Show(EnglishLocalization::LocalizeEnglish("QUIT_THE_GAME"),
+                {EnglishLocalization::LocalizeEnglish("YES"), EnglishLocalization::LocalizeEnglish("NO")},
+                {[] { engine::Application::Quit(); }});
+}
+
 void UIManager::SetNextTurnInteractable(bool value) {
     if (auto* button = nextTurnButton.Get()) button->SetInteractable(value);
 }
 
 void UIManager::RegisterType() {
     engine::reflect::Component<UIManager>("UIManager")
+        .Field("cardPickPopup", &UIManager::cardPickPopup)
+        .Field("cardHandUI", &UIManager::cardHandUI)
         .Field("cardsLeftCounterText", &UIManager::cardsLeftCounterText)
+        .Field("inventoryUI", &UIManager::inventoryUI)
+        .Field("gameScreenUI", &UIManager::gameScreenUI)
         .Field("flyingBonusPrefab", &UIManager::flyingBonusPrefab)
         .Field("nextTurnButton", &UIManager::nextTurnButton)
+        .Field("gameMapUI", &UIManager::gameMapUI)
+        .Field("genericPopup", &UIManager::genericPopup)
         .Method("NextTurn", &UIManager::NextTurn)
         .Method("TryQuitGame", &UIManager::TryQuitGame);
 }

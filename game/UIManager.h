@@ -65,9 +65,6 @@ public:
 
     static constexpr float TokenInterval = 0.15f;
 
-protected:
-    void Awake() override;
-
 private:
     static engine::Ref<UIManager> instance;
     std::function<void()> onNextTurnCallback;

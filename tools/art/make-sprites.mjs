@@ -7,34 +7,49 @@
 // Needs node with npm (the icon set, @iconify-json/game-icons, is installed into a temporary folder that is
 // removed afterwards), rsvg-convert (librsvg2-bin) and ImageMagick's convert.
 //
-// What it makes:
+//   node tools/art/make-sprites.mjs cards map   (only some groups: icons, cards, map, story, ui, battle)
+//
+// What it makes (content/sprites/README.md lists every sprite with its size and use):
 //   sprites/icons/<name>.png             128x128 icons (resources, time, card, terrains), tinted, dark outline
 //   sprites/cards/<card id>.png          256x256 card pictures, in ink on a pale outline
-//   sprites/cards/<rarity>_<terrain>.png 240x320 card backgrounds: a rounded card tinted by its terrain, with a
-//                                        terrain-coloured border (common) or a gold one (rare)
+//   sprites/cards/...                    card frames by terrain and rarity, the cost badge, the stain (cards.mjs)
+//   sprites/map/...                      the map, its spots and roads (map.mjs)
+//   sprites/story/...                    the cutscenes' frames (story.mjs)
+//   sprites/ui/...                       buttons and panels (ui.mjs)
+//   sprites/battle/..., sprites/tiles/.. the battle screen and the tiles (battle.mjs)
+// The palette is P in lib.mjs.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
+import { drawBattle } from "./battle.mjs";
+import { drawCards } from "./cards.mjs";
+import { P, TERRAINS, renderPng, run } from "./lib.mjs";
+import { drawMap } from "./map.mjs";
+import { drawStory } from "./story.mjs";
+import { drawUi } from "./ui.mjs";
+
 const ICON_PACKAGE = "@iconify-json/game-icons";
 const ICON_VERSION = "1.2.4";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const content = path.join(root, "content");
+// TILECARDS_ART_OUT draws into another folder (for trying changes without touching content/).
+const content = process.env.TILECARDS_ART_OUT ?? path.join(root, "content");
 
-// Terrains in ETerrainType order: [name, colour of its icon and card backgrounds, icon in the set, its author].
-const terrains = [
-  ["meadow", "#7CC25A", "daisy", "Lorc"],
-  ["wheatfield", "#E2C25A", "wheat", "Lorc"],
-  ["forest", "#3E9142", "forest", "Delapouite"],
-  ["lake", "#4A8BE0", "waves", "Lorc"],
-  ["mountain", "#9A9A9A", "peaks", "Lorc"],
-  ["town", "#C8743C", "village", "Delapouite"],
-  ["church", "#E8DCC0", "church", "Delapouite"],
-  ["none", "#8A8A8A", "cancel", "Sbed"],
+// Terrain icons in ETerrainType order: [icon in the set, its author]; colours from the palette's terrains.
+const terrainIcons = [
+  ["daisy", "Lorc"],
+  ["wheat", "Lorc"],
+  ["forest", "Delapouite"],
+  ["waves", "Lorc"],
+  ["peaks", "Lorc"],
+  ["village", "Delapouite"],
+  ["church", "Delapouite"],
+  ["cancel", "Sbed"],
 ];
+const terrains = TERRAINS.map(([name, colour], i) => [name, colour, ...terrainIcons[i]]);
 
 // Inline-sprite icons: [file name, icon in the set, tint, its author].
 const icons = [
@@ -85,22 +100,6 @@ const pictures = [
   ["peasant_army", "pitchfork", "Delapouite"],
 ];
 
-const INK = "#2B1D12";
-const PALE = "#F8F2E4";
-const GOLD = "#D8A928";
-
-function run(command, args) {
-  execFileSync(command, args, { stdio: ["ignore", "inherit", "inherit"] });
-}
-
-// Mixes a "#RRGGBB" colour with white (amount 0..1) or, for a negative amount, with black.
-function shade(hex, amount) {
-  const target = amount >= 0 ? 255 : 0;
-  const t = Math.abs(amount);
-  const parts = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
-  return "#" + parts.map((c) => Math.round(c + (target - c) * t).toString(16).padStart(2, "0")).join("").toUpperCase();
-}
-
 function installIcons(folder) {
   run("npm", ["install", "--prefix", folder, "--no-save", "--no-package-lock", "--no-audit", "--no-fund",
               `${ICON_PACKAGE}@${ICON_VERSION}`]);
@@ -129,66 +128,66 @@ function drawIcon(body, fill, outline, strokeWidth, size, svgPath, pngPath) {
   run("rsvg-convert", ["-w", String(size), "-h", String(size), "-o", pngPath, svgPath]);
 }
 
-function drawBackground(colour, rare, pngPath) {
-  const w = 240, h = 320;
-  const border = rare ? GOLD : shade(colour, -0.35);
-  const width = rare ? 12 : 8;
-  const half = width / 2;
-  const args = ["-size", `${w}x${h}`, "xc:none",
-                "-fill", shade(colour, 0.55), "-stroke", border, "-strokewidth", String(width),
-                "-draw", `roundrectangle ${half},${half} ${w - 1 - half},${h - 1 - half} 18,18`];
-  if (rare) {
-    // A thin line in the terrain's colour inside the gold, so that rare cards still show their terrain.
-    const inset = width + 4;
-    args.push("-fill", "none", "-stroke", shade(colour, -0.2), "-strokewidth", "3",
-              "-draw", `roundrectangle ${inset},${inset} ${w - 1 - inset},${h - 1 - inset} 12,12`);
-  }
-  args.push("-strip", "-define", "png:exclude-chunks=date,time", `PNG32:${pngPath}`);
-  fs.mkdirSync(path.dirname(pngPath), { recursive: true });
-  run("convert", args);
-}
-
-// The set asks for "Icons made by {author}": the credits name each icon under its author.
-function writeCredits(info) {
+// The set asks for "Icons made by {author}": the credits name each icon under its author, with every sprite
+// that uses it.
+function writeCredits(info, used) {
   const byAuthor = new Map();
-  for (const [file, icon, author] of [...icons.map(([f, i, , a]) => [`icons/${f}`, i, a]),
-                                      ...pictures.map(([f, i, a]) => [`cards/${f}`, i, a])]) {
+  for (const [icon, { author, files }] of used) {
     if (!byAuthor.has(author)) byAuthor.set(author, []);
-    byAuthor.get(author).push(`${icon} (sprites/${file}.png)`);
+    byAuthor.get(author).push(`${icon} (${[...files].sort().join(", ")})`);
   }
   const lines = [...byAuthor.keys()].sort().map(
       (author) => [`  Icons made by ${author}:`, ...byAuthor.get(author).sort().map((i) => `    ${i}`)].join("\n"));
   const text = `Tilecards: credits for the content
 ==================================
 
-Icons and card pictures (content/sprites/icons/, and content/sprites/cards/ apart from the backgrounds)
+Icons (used in content/sprites/icons/, cards/, map/, ui/, battle/)
   From the ${info.name} set, https://game-icons.net (${info.author.url}).
   Licence: ${info.license.title}, https://creativecommons.org/licenses/by/3.0/
-  Changes: recoloured, outlined and rasterised to PNG by tools/art/make-sprites.mjs from the npm package
-  ${ICON_PACKAGE} ${ICON_VERSION}.
+  Changes: recoloured, outlined, composed with shapes of our own and rasterised to PNG by
+  tools/art/make-sprites.mjs from the npm package ${ICON_PACKAGE} ${ICON_VERSION}.
 ${lines.join("\n")}
 
-Card backgrounds (content/sprites/cards/common_*.png, rare_*.png)
-  Drawn for Tilecards by tools/art/make-sprites.mjs.
+Everything else under content/sprites/ (card frames, badge, map, roads, cutscene frames, buttons, panels,
+battle screen, tiles)
+  Drawn for Tilecards by tools/art/make-sprites.mjs and the files beside it, from shapes of our own.
 `;
   fs.writeFileSync(path.join(content, "CREDITS"), text);
 }
 
 function main() {
+  const groups = process.argv.slice(2);
+  const wanted = (group) => groups.length === 0 || groups.includes(group);
   const temp = fs.mkdtempSync(path.join(os.tmpdir(), "tilecards-art-"));
   try {
     const { data, info } = installIcons(temp);
+    const used = new Map();
+    const credit = (icon, author, file) => {
+      if (!used.has(icon)) used.set(icon, { author, files: new Set() });
+      used.get(icon).files.add(file);
+    };
+    const ctx = { out: content, temp, icon: (name) => iconBody(data, name), credit };
     const svg = path.join(temp, "icon.svg");
-    for (const [name, icon, tint] of icons)
-      drawIcon(iconBody(data, icon), tint, "#1A1A1A", 22, 128, svg, path.join(content, "sprites/icons", name + ".png"));
-    for (const [id, icon] of pictures)
-      drawIcon(iconBody(data, icon), INK, PALE, 18, 256, svg, path.join(content, "sprites/cards", id + ".png"));
-    for (const [name, colour] of terrains) {
-      drawBackground(colour, false, path.join(content, "sprites/cards", `common_${name}.png`));
-      drawBackground(colour, true, path.join(content, "sprites/cards", `rare_${name}.png`));
+    for (const [name, icon, tint, author] of icons) {
+      const file = `sprites/icons/${name}.png`;
+      credit(icon, author, file);
+      if (wanted("icons")) drawIcon(iconBody(data, icon), tint, "#1A1A1A", 22, 128, svg, path.join(content, file));
     }
-    writeCredits(info);
-    console.log(`Drew ${icons.length} icons, ${pictures.length} card pictures and ${2 * terrains.length} backgrounds.`);
+    for (const [id, icon, author] of pictures) {
+      const file = `sprites/cards/${id}.png`;
+      credit(icon, author, file);
+      if (wanted("icons")) drawIcon(iconBody(data, icon), P.ink, P.light, 18, 256, svg, path.join(content, file));
+    }
+    // Every group runs to record its credits; only the wanted ones write their pictures.
+    const draws = { cards: drawCards, map: drawMap, story: drawStory, ui: drawUi, battle: drawBattle };
+    for (const [group, draw] of Object.entries(draws)) {
+      const png = wanted(group) ? (svgText, file, options) => renderPng(svgText, path.join(content, file), temp, options) : () => {};
+      const json = wanted(group)
+          ? (value, file) => fs.writeFileSync(path.join(content, file), JSON.stringify(value, null, 2) + "\n") : () => {};
+      draw({ ...ctx, png, json });
+    }
+    writeCredits(info, used);
+    console.log(`Drew ${groups.length ? groups.join(", ") : "every group"}.`);
   } finally {
     fs.rmSync(temp, { recursive: true, force: true });
   }

@@ -8,7 +8,7 @@
 namespace engine::catalogue_detail {
 
 Routine InitializeRoutine(std::shared_ptr<CatalogueOperation<CatalogueInitResult>> op, std::uint64_t gen) {
-    co_await NextFrame{};
+    co_await Yield{};  // the caller has its handle before anything happens; the work goes on in this frame
     co_await WaitForInitialization(gen);
     auto& s = S();
     if (Stale(gen)) {
@@ -76,7 +76,7 @@ Routine InitializeRoutine(std::shared_ptr<CatalogueOperation<CatalogueInitResult
 
 Routine LoadTextRoutine(std::shared_ptr<CatalogueOperation<std::shared_ptr<TextAsset>>> op, std::string address,
                         EntryChecks checks, std::uint64_t gen) {
-    co_await NextFrame{};
+    co_await Yield{};  // the caller has its handle before anything happens; the work goes on in this frame
     co_await WaitForInitialization(gen);
     if (!Serving(*op, gen)) co_return;
     auto resolved = Find(address, *op);
@@ -97,7 +97,7 @@ Routine LoadTextRoutine(std::shared_ptr<CatalogueOperation<std::shared_ptr<TextA
 
 Routine LoadSceneRoutine(std::shared_ptr<CatalogueOperation<SceneInstance>> op, std::string address,
                          LoadSceneMode mode, std::uint64_t gen) {
-    co_await NextFrame{};
+    co_await Yield{};  // the caller has its handle before anything happens; the work goes on in this frame
     co_await WaitForInitialization(gen);
     if (!Serving(*op, gen)) co_return;
     auto resolved = Find(address, *op);
@@ -113,10 +113,12 @@ Routine LoadSceneRoutine(std::shared_ptr<CatalogueOperation<SceneInstance>> op, 
         co_return;
     }
     auto sceneOp = SceneManager::LoadSceneDocumentAsync(address, got->path, mode);
-    while (!sceneOp->IsDone()) {
+    while (!sceneOp->IsDone() && sceneOp->Progress() < 0.9f) {
         op->SetProgress(sceneOp->Progress());
         co_await NextFrame{};
     }
+    op->SetProgress(sceneOp->Progress());
+    co_await sceneOp;  // resumes in the frame the scene is activated
     if (sceneOp->error || !sceneOp->GetScene()) {
         op->Fail(sceneOp->error.value_or("the scene " + Quote(address) + " did not load"));
         co_return;
@@ -127,7 +129,7 @@ Routine LoadSceneRoutine(std::shared_ptr<CatalogueOperation<SceneInstance>> op, 
 }
 
 Routine ClearCacheRoutine(std::shared_ptr<CatalogueOperation<bool>> op, std::string address, std::uint64_t gen) {
-    co_await NextFrame{};
+    co_await Yield{};  // the caller has its handle before anything happens; the work goes on in this frame
     co_await WaitForInitialization(gen);
     if (!Serving(*op, gen)) co_return;
     auto resolved = Find(address, *op);

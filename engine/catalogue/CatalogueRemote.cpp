@@ -7,7 +7,7 @@
 namespace engine::catalogue_detail {
 
 Routine CheckUpdatesRoutine(std::shared_ptr<CatalogueOperation<std::vector<std::string>>> op, std::uint64_t gen) {
-    co_await NextFrame{};
+    co_await Yield{};  // the caller has its handle before anything happens; the work goes on in this frame
     co_await WaitForInitialization(gen);
     if (!Serving(*op, gen)) co_return;
     auto& s = S();
@@ -34,7 +34,7 @@ Routine CheckUpdatesRoutine(std::shared_ptr<CatalogueOperation<std::vector<std::
 
 Routine UpdateRoutine(std::shared_ptr<CatalogueOperation<std::vector<std::string>>> op,
                       std::vector<std::string> catalogues, std::uint64_t gen) {
-    co_await NextFrame{};
+    co_await Yield{};  // the caller has its handle before anything happens; the work goes on in this frame
     co_await WaitForInitialization(gen);
     if (!Serving(*op, gen)) co_return;
     auto& s = S();
@@ -103,7 +103,7 @@ std::int64_t TotalSize(const std::vector<Resolved>& entries) {
 
 Routine DownloadSizeRoutine(std::shared_ptr<CatalogueOperation<std::int64_t>> op, std::string label,
                             std::uint64_t gen) {
-    co_await NextFrame{};
+    co_await Yield{};  // the caller has its handle before anything happens; the work goes on in this frame
     co_await WaitForInitialization(gen);
     if (!Serving(*op, gen)) co_return;
     auto missing = LabelDownloads(label, *op);
@@ -113,7 +113,7 @@ Routine DownloadSizeRoutine(std::shared_ptr<CatalogueOperation<std::int64_t>> op
 }
 
 Routine DownloadRoutine(std::shared_ptr<CatalogueOperation<bool>> op, std::string label, std::uint64_t gen) {
-    co_await NextFrame{};
+    co_await Yield{};  // the caller has its handle before anything happens; the work goes on in this frame
     co_await WaitForInitialization(gen);
     if (!Serving(*op, gen)) co_return;
     auto missing = LabelDownloads(label, *op);

@@ -95,6 +95,7 @@ bool Due(const Routine::promise_type& p, bool endOfFrame, double gameTime, long 
         case RoutineWait::Seconds: return !endOfFrame && gameTime >= p.resumeAt;
         case RoutineWait::Until: return !endOfFrame && (!p.predicate || p.predicate());
         case RoutineWait::Operation: return !p.operation || p.operation->IsDone();
+        case RoutineWait::Yield: return false;  // only through the ready list
         case RoutineWait::None: return false;
     }
     return false;
@@ -154,6 +155,14 @@ Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(NextFr
 }
 Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(EndOfFrame) {
     return SetWait(*this, RoutineWait::EndOfFrame);
+}
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(Yield) {
+    auto awaiter = SetWait(*this, RoutineWait::Yield);
+    if (entry && !entry->queuedReady) {
+        entry->queuedReady = true;
+        S().ready.push_back(entry->weak_from_this());
+    }
+    return awaiter;
 }
 Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(Seconds s) {
     resumeAt = Time::GameTime() + s.seconds;
@@ -262,9 +271,9 @@ void Routines::ResumeReady() {
             auto e = weak.lock();
             if (!e) continue;
             e->queuedReady = false;
-            if (e->running && e->leaf && e->leaf.promise().wait == RoutineWait::Operation &&
-                Due(e->leaf.promise(), false, 0, 0))
-                Step(e);
+            if (!e->running || !e->leaf) continue;
+            auto& p = e->leaf.promise();
+            if (p.wait == RoutineWait::Yield || (p.wait == RoutineWait::Operation && Due(p, false, 0, 0))) Step(e);
         }
     }
 }

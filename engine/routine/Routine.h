@@ -3,6 +3,8 @@
 //   co_await NextFrame{};        // resumes in the next frame's routine phase
 //   co_await Seconds{t};         // resumes in the first routine phase at or after t seconds of game time
 //   co_await EndOfFrame{};       // resumes after this frame has been drawn
+//   co_await Yield{};            // hands back to its caller and goes on later in this frame (where routines of
+//                                // completed operations resume; between frames: in the next routine phase)
 //   co_await operation;          // a std::shared_ptr<AsyncOperation> (or subclass): resumes once it is done, in
 //                                // the frame it completes (in the routine phase, at the end of the frame, or
 //                                // after the frame's scene loads, whichever comes first after the completion)
@@ -26,6 +28,7 @@ struct RoutineEntry;
 
 struct NextFrame {};
 struct EndOfFrame {};
+struct Yield {};
 struct Seconds {
     double seconds;
 };
@@ -33,7 +36,7 @@ struct Until {
     std::function<bool()> predicate;
 };
 
-enum class RoutineWait { None, NextFrame, Seconds, EndOfFrame, Until, Operation };
+enum class RoutineWait { None, NextFrame, Seconds, EndOfFrame, Until, Operation, Yield };
 
 class Routine {
 public:
@@ -67,6 +70,7 @@ public:
         };
         WaitAwaiter await_transform(NextFrame);
         WaitAwaiter await_transform(EndOfFrame);
+        WaitAwaiter await_transform(Yield);
         WaitAwaiter await_transform(Seconds s);
         WaitAwaiter await_transform(Until u);
         struct OperationAwaiter {

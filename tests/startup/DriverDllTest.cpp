@@ -262,9 +262,10 @@ TEST_F(DriverDllTest, TheFailureLineGivesTheRealSecondsSinceTheLoadBegan) {
     WriteContent(Road{Bytes(100, 'A')});
     Outcome* outcome = nullptr;
     AddLoader(outcome);
-    Frames(1);  // the engine starts the loader
-    realTime = 101.25;
+    // The loader starts before the frame's asynchronous phase; its steps may all end later in that same frame.
+    int hook = engine::Engine::AddHook(engine::FramePhase::Async, [this] { realTime = 101.25; });
     Frames(30);
+    engine::Engine::RemoveHook(hook);
     ASSERT_EQ(outcome->errors.size(), 1u);
     EXPECT_EQ(ErrorLines().at(0).rfind("[HybridCLRFlow] FAILED after 1.25s: Assembly-Logic.dll load failed: ", 0), 0u)
         << ErrorLines().at(0);

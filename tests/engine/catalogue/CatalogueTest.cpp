@@ -46,6 +46,31 @@ TEST_F(LocalCatalogueTest, OperationsCompleteInTheFrameLoopNotInsideTheCall) {
     Catalogue::Release(handle);
 }
 
+namespace {
+class Host : public Component {};
+
+// Initialises, then loads two texts one after the other, each waiting for the last.
+Routine LoadInTurn(std::vector<std::string>& got) {
+    auto init = Catalogue::InitializeAsync();
+    co_await init.Operation();
+    Catalogue::Release(init);
+    for (const char* address : {"hello", "raw", "hello"}) {
+        auto text = Catalogue::LoadTextAsync(address);
+        co_await text.Operation();
+        got.push_back(text.Result() ? text.Result()->Text() : "none");
+        Catalogue::Release(text);
+    }
+}
+}  // namespace
+
+TEST_F(LocalCatalogueTest, AChainOfLocalOperationsEachStartedWhenTheLastEndsFinishesInOneFrame) {
+    std::vector<std::string> got;
+    GameObject::Create("h")->AddComponent<Host>()->StartRoutine(LoadInTurn(got));
+    EXPECT_TRUE(got.empty()) << "nothing completes inside the calls";
+    Frames(1);
+    EXPECT_EQ(got, (std::vector<std::string>{"hello", std::string("\0\r\n\xff", 4), "hello"}));
+}
+
 TEST_F(LocalCatalogueTest, LoadsTextAssetsAsTextAndAsTheirExactBytes) {
     Initialize();
     EXPECT_EQ(LoadText("hello"), "hello");

@@ -72,7 +72,8 @@ bool FontLibrary::Available() {
     bool ok = Open(Regular, 16, TTF_STYLE_NORMAL) != nullptr;
     if (!ok && !reported) {
         reported = true;
-        Log::Error("Fonts: no text can be drawn: " + paths[Regular] + " is missing (package fonts-dejavu-core)");
+        Log::Error("Fonts: no text can be drawn: " + paths[Regular] +
+                   " is missing or damaged (package fonts-dejavu-core)");
     }
     return ok;
 }

@@ -212,7 +212,7 @@ FontLibrary::Glyph FontLibrary::Rasterise(char32_t c, int px, bool bold, bool it
             d[0] = d[1] = d[2] = 255;
             d[3] = alphaAt(x0 + x, y0 + y);
         }
-    page.MarkChanged();
+    page.MarkChanged(px0, py0, w, h);
     shelfX += w + 2 * pad;
     shelfHeight = std::max(shelfHeight, h + 2 * pad);
 

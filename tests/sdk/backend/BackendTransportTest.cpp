@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/Settings.h"
+#include "engine/core/Time.h"
 #include "sdk/backend/BackendClient.h"
 #include "sdk/backend/BackendService.h"
 #include "tests/sdk/support/LoopbackBackend.h"
@@ -141,6 +142,43 @@ TEST_F(BackendTransportTest, AnswersThatAreNotTheServicesAreReportedAsBadAnswers
     }
 }
 
+TEST_F(BackendTransportTest, CountsThatAreNotWholeNumbersInRangeAreBadAnswers) {
+    // Converting such numbers was undefined (a huge size or data version read as garbage).
+    const std::string file = R"({"data": {"files": {"a": {"fileName": "a", "downloadUrl": "u", "size": )";
+    struct Case {
+        const char* name;
+        bool files;  // a file listing, else a data version
+        std::string body;
+        bool accepted;
+    } cases[] = {
+        {"size past every integer", true, file + "1e300}}}}", false},
+        {"negative size", true, file + "-1}}}}", false},
+        {"fractional size", true, file + "1.5}}}}", false},
+        {"size", true, file + "18446744073709551615}}}}", true},
+        {"data version past every integer", false, R"({"data": {"dataVersion": 1e300}})", false},
+        {"data version past a 64-bit integer", false, R"({"data": {"dataVersion": 9223372036854775808}})", false},
+        {"data version", false, R"({"data": {"dataVersion": -3}})", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackendClient::SetTransport(std::make_shared<CannedTransport>(sdk::TransportReply{true, 200, c.body, {}}));
+        std::optional<sdk::BackendError> error;
+        bool done = false;
+        auto failed = [&](const sdk::BackendError& e) {
+            error = e;
+            done = true;
+        };
+        if (c.files) {
+            BackendClient::GetFiles({"e", "t"}, [&](const sdk::GetFilesResult&) { done = true; }, failed);
+        } else {
+            BackendClient::UpdateUserData({}, [&](const sdk::UpdateUserDataResult&) { done = true; }, failed);
+        }
+        ASSERT_TRUE(FramesUntil([&] { return done; }));
+        EXPECT_EQ(!error, c.accepted);
+        if (error) EXPECT_EQ(error->code, Code::BadAnswer) << error->Report();
+    }
+}
+
 TEST_F(BackendTransportTest, TextThatIsNotUtf8FailsTheCallInsteadOfThrowing) {
     BackendClient::SetTransport(std::make_shared<CannedTransport>(sdk::TransportReply{true, 200, R"({"data": {}})", {}}));
     std::optional<sdk::BackendError> error;
@@ -188,6 +226,35 @@ TEST_F(BackendTransportTest, ServiceRefusesRepeatedKeysAndMalformedRequests) {
     }
     EXPECT_EQ(nlohmann::json::parse(service.Call("get-title-data", "{}", "forged").body)["error"]["code"],
               Code::SessionInvalid);
+}
+
+}  // namespace
+
+namespace {
+
+// A call's answer past the limit ends the transfer: the call fails with an error naming the limit, and the
+// frame loop goes on (no body of that size is kept or parsed).
+TEST_F(BackendTransportTest, AnOversizedAnswerFailsTheCallAndTheLoopGoesOn) {
+    httplib::Server server;
+    const int port = server.bind_to_any_port("127.0.0.1");
+    const std::string huge(static_cast<size_t>(sdk::HttpTransport::MaxCallAnswerBytes) + 4096, ' ');
+    server.Post(R"(/api/.*)", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content("{\"data\": {}}" + huge, "application/json");
+    });
+    std::thread thread([&] { server.listen_after_bind(); });
+    for (int i = 0; i < 500 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+
+    BackendClient::SetTransport(std::make_shared<sdk::HttpTransport>("http://127.0.0.1:" + std::to_string(port)));
+    auto error = LoginError();
+    server.stop();
+    thread.join();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, Code::ConnectionFailed);
+    EXPECT_NE(error->message.find("the answer is larger than 8388608 bytes"), std::string::npos) << error->message;
+    EXPECT_FALSE(BackendClient::IsLoggedIn());
+    const auto frames = engine::Time::FrameCount();
+    Frames(3);
+    EXPECT_EQ(engine::Time::FrameCount(), frames + 3);
 }
 
 }  // namespace

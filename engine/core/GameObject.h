@@ -132,6 +132,8 @@ private:
 // Destroying from this call on; the children it has when the destroy is carried out go with it (a child moved
 // out before then lives on, one moved in goes too). Each OnDisable and OnDestroy runs once.
 void Destroy(Object* object);
+// Whether `a` comes before `b` in hierarchy order (scenes in order, then depth first, parents before children).
+bool ComesBeforeInHierarchy(const GameObject& a, const GameObject& b);
 // Keeps a root object (or the root of the object) across scene loads.
 void DontDestroyOnLoad(GameObject* object);
 // Every active component of type T in the open scenes, in hierarchy order; the first or none.

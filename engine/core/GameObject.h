@@ -98,8 +98,10 @@ public:
         return true;
     }
 
-    // The document this object was built from, when it was loaded from one (used to copy scene templates).
+    // The document this object was built from, when it was loaded from one (used to copy scene templates): shared
+    // by every object built from it, with this object's description inside it.
     std::shared_ptr<const void> sourceDocument;
+    const void* sourceDescription = nullptr;
 
     // Internal to the engine: objects built by the document loader wait for FinishCreation before their
     // components' Awake and OnEnable run.

@@ -16,13 +16,15 @@ void DestroyNow(Object* object);
 
 namespace engine::reflect {
 
-namespace {
-
-// What a built object keeps of its description, so that it can be copied as a template.
+// What the objects built from one document share of it, so that any of them can be copied as a template: the
+// parsed document once (each object points at its own description inside it).
 struct SourceDocument {
     std::string name;
-    std::shared_ptr<const Json> description;
+    std::shared_ptr<const Json> root;
 };
+
+namespace {
+
 
 bool ReadVec(const Json& j, const char* key, float* out, int n, ReadContext& ctx) {
     auto it = j.find(key);
@@ -160,6 +162,7 @@ GameObject* DocumentReader::BuildObject(const Json& j, Transform* parent, Scene*
             return nullptr;
         }
         auto inner = std::make_unique<DocumentReader>(tmpl->address + ".json");
+        inner->source = std::make_shared<SourceDocument>(SourceDocument{tmpl->address + ".json", tmpl->root});
         Scene* previous = SceneManager::GetActiveScene();
         if (scene) SceneManager::SetActiveScene(scene);
         object = inner->BuildObject(*tmpl->root, parent, scene);
@@ -187,8 +190,10 @@ GameObject* DocumentReader::BuildObject(const Json& j, Transform* parent, Scene*
         object->creationPending = true;
         built.emplace_back(object);
         if (!parent && scene) roots.push_back(object);
-        object->sourceDocument =
-            std::make_shared<SourceDocument>(SourceDocument{document, std::make_shared<const Json>(j)});
+        if (source) {
+            object->sourceDocument = source;
+            object->sourceDescription = &j;
+        }
     }
 
     ReadTransform(j, *object);
@@ -376,17 +381,20 @@ bool BuildScene(Scene& scene, const std::string& path, std::string& error,
     std::string name = path;
     std::string content = Paths::ContentDir() + "/";
     if (name.rfind(content, 0) == 0) name = name.substr(content.size());
-    auto doc = Json::parse(text, nullptr, false);
+    auto parsed = std::make_shared<const Json>(Json::parse(text, nullptr, false));
+    const Json& doc = *parsed;
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         error = name + ": a scene document must be an object with an array \"objects\"";
         return false;
     }
     DocumentReader reader(name);
+    reader.source = std::make_shared<SourceDocument>(SourceDocument{name, parsed});
     {
         Scope s(reader, "objects");
-        for (size_t i = 0; i < doc["objects"].size() && !reader.Failed(); ++i) {
+        const Json& objects = doc["objects"];
+        for (size_t i = 0; i < objects.size() && !reader.Failed(); ++i) {
             Scope index(reader, "[" + std::to_string(i) + "]");
-            reader.BuildObject(doc["objects"][i], nullptr, &scene);
+            reader.BuildObject(objects[i], nullptr, &scene);
         }
     }
     if (!reader.Failed()) reader.RunFixups();
@@ -400,8 +408,10 @@ bool BuildScene(Scene& scene, const std::string& path, std::string& error,
     return true;
 }
 
-GameObject* InstantiateDescription(const std::string& docName, const Json& description, Transform* parent) {
+GameObject* InstantiateDescription(const std::string& docName, std::shared_ptr<const Json> owner,
+                                   const Json& description, Transform* parent) {
     DocumentReader reader(docName);
+    reader.source = std::make_shared<SourceDocument>(SourceDocument{docName, std::move(owner)});
     GameObject* root = reader.BuildObject(description, parent, parent ? nullptr : SceneManager::GetActiveScene());
     if (root) reader.templateRoot = root;
     if (!reader.Failed()) reader.RunFixups();
@@ -427,7 +437,7 @@ GameObject* Instantiate(const Template& original, Transform* parent) {
         Log::Error("Cannot instantiate an empty template");
         return nullptr;
     }
-    return reflect::InstantiateDescription(original.address + ".json", *original.root, parent);
+    return reflect::InstantiateDescription(original.address + ".json", original.root, *original.root, parent);
 }
 
 GameObject* Instantiate(const TemplateRef& original, Transform* parent) {
@@ -439,11 +449,12 @@ GameObject* Instantiate(const TemplateRef& original, Transform* parent) {
 
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
     auto source = std::static_pointer_cast<const reflect::SourceDocument>(original.sourceDocument);
-    if (!source || !source->description) {
+    if (!source || !source->root || !original.sourceDescription) {
         Log::Error("Cannot copy \"" + original.GetName() + "\": it was not built from a document");
         return nullptr;
     }
-    return reflect::InstantiateDescription(source->name, *source->description, parent);
+    return reflect::InstantiateDescription(source->name, source->root,
+                                           *static_cast<const reflect::Json*>(original.sourceDescription), parent);
 }
 
 }  // namespace engine

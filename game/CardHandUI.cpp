@@ -11,6 +11,7 @@
 #include "game/CardPickPopup.h"
 #include "game/CardSideUI.h"
 #include "game/CardUI.h"
+#include "game/GenericPopup.h"
 #include "model/GameBoard.h"
 #include "model/HelperTools.h"
 #include "model/TileDisplay.h"
@@ -22,12 +23,23 @@ bool CardHandDragState::IsDragging() const { return CardHandUI::IsDragging(); }
 CardView* CardHandDragState::CardInDrag() const { return CardHandUI::CardInDrag(); }
 
 CardUI* CardHandUI::CardInDrag() { return cardInDrag.Get(); }
+
+GameBoard* CardHandUI::Board() {
+    // A hand placed from a template cannot be wired to the scene's board; it uses the one board of the scene.
+    if (!gameBoard) gameBoard = engine::FindObjectOfType<GameBoard>();
+    return gameBoard.Get();
+}
 CardUI* CardHandUI::HighlightedCard() const { return highlightedCard.Get(); }
 
 namespace {
 
 // A question popup or the pick popup is open: the popups are modal, so the hand takes no drop meanwhile.
-bool IsPopupOpen() { return engine::FindObjectOfType<CardPickPopup>() != nullptr; }
+bool IsPopupOpen() {
+    if (engine::FindObjectOfType<CardPickPopup>()) return true;
+    for (GenericPopup* popup : engine::FindObjectsOfType<GenericPopup>())
+        if (popup->IsOpen()) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -84,7 +96,7 @@ void CardHandUI::ShowHand(const std::vector<CardPair>& cards, const DataManager*
 
 void CardHandUI::OnPointerHoverCard(CardUI* cardUI, bool isPointerEnter, bool) {
     if (isDragging || !cardUI) return;
-    GameBoard* board = gameBoard.Get();
+    GameBoard* board = Board();
     if (!isPointerEnter) {
         if (board) board->CancelHighlightTiles();
         HighlightCard(cardUI, false);
@@ -142,7 +154,7 @@ void CardHandUI::OnEndDrag(CardUI* card) {
         cardlookups::UseCard(card, tile);
     } else {
         HighlightCard(card, false);
-        if (GameBoard* board = gameBoard.Get()) board->CancelHighlightTiles();
+        if (GameBoard* board = Board()) board->CancelHighlightTiles();
     }
     cardInDrag = nullptr;
     isDragging = false;
@@ -156,7 +168,7 @@ void CardHandUI::DestroyCard(CardUI* cardUI) {
 void CardHandUI::EndDragState() {
     if (!isDragging && !cardInDrag) return;
     HighlightCard(highlightedCard.Get(), false);
-    if (GameBoard* board = gameBoard.Get()) board->CancelHighlightTiles();
+    if (GameBoard* board = Board()) board->CancelHighlightTiles();
     isDragging = false;
     cardInDrag = nullptr;
 }

@@ -82,6 +82,8 @@ private:
     // Ends a drag in progress: lowers the raised card, clears the tiles' highlights and the drag state.
     void EndDragState();
     void DestroyAllViews();
+    // gameBoard, or the scene's board when it is not wired.
+    GameBoard* Board();
 
     std::vector<engine::Ref<CardUI>> cardsUI;
     std::vector<engine::Ref<engine::RectTransform>> cardSlotsUI;

@@ -4,9 +4,10 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
+#include "game/DemoGameManager.h"
+#include "game/DemoInputHelper.h"
 #include "model/DataManager.h"
-#include "sound/SoundPlayer.h"
+#include "model/SfxSink.h"
 
 namespace cardlookups {
 
@@ -23,7 +24,7 @@ void ReportMissing(const char* who, const char* what, bool found) {
 }
 
 void PlaySound(ESfxType sound) {
-    SoundPlayer* player = SoundPlayer::Instance();
+    SfxSink* player = SfxSink::Instance();
     ReportMissing("Cards", "SoundPlayer", player != nullptr);
     if (player) player->PlaySound(sound, 0);
 }
@@ -34,24 +35,37 @@ DataManager* Catalogue() {
     return catalogue;
 }
 
-glm::vec2 PointerPosition() {
-    if (engine::Input::TouchCount() > 0) return engine::Input::GetTouch(0).position;
-    return engine::Input::MousePosition();
+glm::vec2 PointerPosition() { return DemoInputHelper::PointerPosition(); }
+
+bool IsTouchDevice() { return DemoInputHelper::IsTouchDevice(); }
+
+namespace {
+CardRules* rules = nullptr;
+
+DemoGameManager* Controller() {
+    DemoGameManager* controller = DemoGameManager::Instance();
+    ReportMissing("Cards", "DemoGameManager", controller != nullptr);
+    return controller;
+}
+}  // namespace
+
+void SetRules(CardRules* value) { rules = value; }
+
+bool IsCardAffordable(const CardInfo& cardInfo) {
+    if (rules) return rules->IsCardAffordable(cardInfo);
+    DemoGameManager* controller = Controller();
+    return controller && controller->IsCardAffordable(cardInfo);
 }
 
-bool IsTouchDevice() { return engine::Input::TouchSupported(); }
-
-// Until the controller is in the scene the answers are those of a run without a battle.
-bool IsCardAffordable(const CardInfo&) {
-    ReportMissing("Cards", "DemoGameManager", false);
-    return false;
+bool TryUseCard(CardUI* cardUI, TileDisplay* tile) {
+    if (rules) return rules->TryUseCard(cardUI, tile);
+    DemoGameManager* controller = Controller();
+    return controller && controller->TryUseCard(cardUI, tile);
 }
 
-bool TryUseCard(CardUI*, TileDisplay*) {
-    ReportMissing("Cards", "DemoGameManager", false);
-    return false;
+void UseCard(CardUI* cardUI, TileDisplay* tile) {
+    if (rules) return rules->UseCard(cardUI, tile);
+    if (DemoGameManager* controller = Controller()) controller->UseCard(cardUI, tile);
 }
-
-void UseCard(CardUI*, TileDisplay*) { ReportMissing("Cards", "DemoGameManager", false); }
 
 }  // namespace cardlookups

@@ -13,13 +13,13 @@ class TileDisplay;
 
 namespace cardlookups {
 
-// Plays the effect through the scene's sound player; without one, nothing after one warning.
+// Plays the effect through the scene's sound player (its effect sink); without one, nothing after one warning.
 void PlaySound(ESfxType sound);
 // The scene's card catalogue, or none after one warning.
 DataManager* Catalogue();
 // Logs "<who>: no <what> in the scene" once per missing streak of `what`.
 void ReportMissing(const char* who, const char* what, bool found);
-// The pointer's screen position (the first touch, else the mouse) and whether the device has touch.
+// The pointer helper's answers.
 glm::vec2 PointerPosition();
 bool IsTouchDevice();
 
@@ -27,5 +27,16 @@ bool IsTouchDevice();
 bool IsCardAffordable(const CardInfo& cardInfo);
 bool TryUseCard(CardUI* cardUI, TileDisplay* tile);
 void UseCard(CardUI* cardUI, TileDisplay* tile);
+
+// Who answers the three questions above: the scene's DemoGameManager unless rules are set (tests set their own).
+class CardRules {
+public:
+    virtual ~CardRules() = default;
+    virtual bool IsCardAffordable(const CardInfo& cardInfo) = 0;
+    virtual bool TryUseCard(CardUI* cardUI, TileDisplay* tile) = 0;
+    virtual void UseCard(CardUI* cardUI, TileDisplay* tile) = 0;
+};
+// None: the scene's controller again. The rules must outlive their use.
+void SetRules(CardRules* rules);
 
 }  // namespace cardlookups

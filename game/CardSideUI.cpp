@@ -8,10 +8,10 @@
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/CardLookups.h"
+#include "game/DemoInputHelper.h"
 #include "game/TooltipAreaUI.h"
 #include "model/DataManager.h"
 
@@ -87,7 +87,7 @@ void CardSideUI::OnPointerExit() {
 }
 
 void CardSideUI::OnScroll() {
-    if (onScrollCallback) onScrollCallback(engine::Input::MouseScrollDelta().y > 0);
+    if (onScrollCallback) onScrollCallback(DemoInputHelper::ScrollDeltaY() > 0);
 }
 
 void CardSideUI::OnDrag() {

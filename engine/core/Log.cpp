@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,10 +10,25 @@
 namespace engine {
 namespace {
 
+std::chrono::steady_clock::time_point Start() {
+    static const auto start = std::chrono::steady_clock::now();
+    return start;
+}
+// Noted while the program starts, before main, unless a line was written even earlier.
+[[maybe_unused]] const bool startNoted = (Start(), true);
+
+// "[12.345] [info] " : seconds since start, then the level.
+std::string Prefix(LogLevel level) {
+    char text[48];
+    std::snprintf(text, sizeof text, "[%.3f] [%s] ", Log::SecondsSinceStart(), LogLevelName(level));
+    return text;
+}
+
 class StderrSink : public LogSink {
 public:
     void Write(LogLevel level, std::string_view line) override {
-        std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(line.size()), line.data());
+        std::string prefix = Prefix(level);
+        std::fprintf(stderr, "%s%.*s\n", prefix.c_str(), static_cast<int>(line.size()), line.data());
     }
 };
 
@@ -21,7 +37,7 @@ public:
     explicit FileSink(const std::string& path) : out(path, std::ios::app) {}
     bool Ok() const { return out.good(); }
     void Write(LogLevel level, std::string_view line) override {
-        out << '[' << LogLevelName(level) << "] " << line << '\n';
+        out << Prefix(level) << line << '\n';
         out.flush();
     }
 
@@ -68,6 +84,10 @@ size_t MemoryLogSink::Count(LogLevel level, std::string_view fragment) const {
 bool MemoryLogSink::Contains(std::string_view fragment) const {
     return std::any_of(lines.begin(), lines.end(),
                        [&](const Line& l) { return l.text.find(fragment) != std::string::npos; });
+}
+
+double Log::SecondsSinceStart() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start()).count();
 }
 
 void Log::Write(LogLevel level, std::string_view line) {

@@ -1,6 +1,8 @@
 #pragma once
 // The engine's log: plain text lines at information, warning or error level, written to every sink.
-// Sinks are swappable so that tests can read the lines; by default lines go to standard error.
+// Sinks are swappable so that tests can read the lines; by default lines go to standard error. The standard error
+// and file sinks begin each line with the seconds since the program started (a monotonic clock) and the level:
+// "[0.153] [info] ...".
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +45,8 @@ public:
     static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
     static void Error(std::string_view line) { Write(LogLevel::Error, line); }
     static void Write(LogLevel level, std::string_view line);
+    // Seconds on a monotonic clock since the program started (since its static initialisation).
+    static double SecondsSinceStart();
 
     static void AddSink(std::shared_ptr<LogSink> sink);
     static void RemoveSink(const std::shared_ptr<LogSink>& sink);

@@ -79,12 +79,15 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
 }
 
 bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
+    // Read straight into the result, without a stream buffer's copy: supplements run to megabytes.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return false;
-    out = buffer.str();
+    std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    in.seekg(0);
+    std::string data(static_cast<size_t>(size), '\0');
+    if (size > 0 && !in.read(data.data(), size)) return false;
+    out = std::move(data);
     return true;
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -25,6 +26,17 @@ struct SourceDocument {
 
 namespace {
 
+// The templates being placed, outermost first. A template that places itself, directly or through others,
+// would be built without end: it is refused.
+std::vector<std::string> placingTemplates;
+
+struct PlacingTemplate {
+    explicit PlacingTemplate(const std::string& address) { placingTemplates.push_back(address); }
+    ~PlacingTemplate() { placingTemplates.pop_back(); }
+    static bool Contains(const std::string& address) {
+        return std::find(placingTemplates.begin(), placingTemplates.end(), address) != placingTemplates.end();
+    }
+};
 
 bool ReadVec(const Json& j, const char* key, float* out, int n, ReadContext& ctx) {
     auto it = j.find(key);
@@ -161,6 +173,11 @@ GameObject* DocumentReader::BuildObject(const Json& j, Transform* parent, Scene*
             Fail(err);
             return nullptr;
         }
+        if (PlacingTemplate::Contains(tmpl->address)) {
+            Fail("the template \"" + tmpl->address + "\" places itself");
+            return nullptr;
+        }
+        PlacingTemplate placing(tmpl->address);
         auto inner = std::make_unique<DocumentReader>(tmpl->address + ".json");
         inner->source = std::make_shared<SourceDocument>(SourceDocument{tmpl->address + ".json", tmpl->root});
         Scene* previous = SceneManager::GetActiveScene();

@@ -72,7 +72,8 @@ bool FontLibrary::Available() {
     bool ok = Open(Regular, 16, TTF_STYLE_NORMAL) != nullptr;
     if (!ok && !reported) {
         reported = true;
-        Log::Error("Fonts: no text can be drawn: " + paths[Regular] + " is missing (package fonts-dejavu-core)");
+        Log::Error("Fonts: no text can be drawn: " + paths[Regular] +
+                   " is missing or damaged (package fonts-dejavu-core)");
     }
     return ok;
 }
@@ -211,7 +212,7 @@ FontLibrary::Glyph FontLibrary::Rasterise(char32_t c, int px, bool bold, bool it
             d[0] = d[1] = d[2] = 255;
             d[3] = alphaAt(x0 + x, y0 + y);
         }
-    page.MarkChanged();
+    page.MarkChanged(px0, py0, w, h);
     shelfX += w + 2 * pad;
     shelfHeight = std::max(shelfHeight, h + 2 * pad);
 

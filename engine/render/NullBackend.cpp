@@ -16,7 +16,16 @@ TextureId NullBackend::CreateTexture(int width, int height, const uint8_t*) {
     return id;
 }
 
-void NullBackend::UpdateTexture(TextureId, const uint8_t*) { ++uploads; }
+void NullBackend::UpdateTexture(TextureId texture, const uint8_t*) {
+    ++uploads;
+    glm::ivec2 size = TextureSize(texture);
+    uploadedPixels += static_cast<int64_t>(size.x) * size.y;
+}
+
+void NullBackend::UpdateTextureArea(TextureId, int, int, int width, int height, const uint8_t*, int) {
+    ++uploads;
+    uploadedPixels += static_cast<int64_t>(width) * height;
+}
 
 void NullBackend::DestroyTexture(TextureId texture) { textures.erase(texture); }
 

@@ -18,6 +18,8 @@ public:
 
     TextureId CreateTexture(int width, int height, const uint8_t* rgba) override;
     void UpdateTexture(TextureId texture, const uint8_t* rgba) override;
+    void UpdateTextureArea(TextureId texture, int x, int y, int width, int height, const uint8_t* rgba,
+                           int pitch) override;
     void DestroyTexture(TextureId texture) override;
     glm::ivec2 OutputSize() const override { return size; }
     void Clear(glm::vec4 color) override;
@@ -31,6 +33,8 @@ public:
     glm::vec4 ClearColor() const { return clearColor; }
     size_t LiveTextures() const { return textures.size(); }
     int Uploads() const { return uploads; }
+    // Pixels sent by the uploads after the textures were made.
+    int64_t UploadedPixels() const { return uploadedPixels; }
     // The size of a live texture, or (0, 0).
     glm::ivec2 TextureSize(TextureId id) const;
 
@@ -41,6 +45,7 @@ private:
     std::map<TextureId, glm::ivec2> textures;
     TextureId next = 1;
     int uploads = 0;
+    int64_t uploadedPixels = 0;
 };
 
 }  // namespace engine

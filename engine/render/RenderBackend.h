@@ -33,6 +33,10 @@ public:
     // `rgba`: width * height * 4 bytes, rows from the top. Returns 0 when it cannot.
     virtual TextureId CreateTexture(int width, int height, const uint8_t* rgba) = 0;
     virtual void UpdateTexture(TextureId texture, const uint8_t* rgba) = 0;
+    // Replaces the rectangle at (x, y) (rows from the top) of the texture: `rgba` is its top-left pixel in an
+    // image whose rows are `pitch` bytes apart.
+    virtual void UpdateTextureArea(TextureId texture, int x, int y, int width, int height, const uint8_t* rgba,
+                                   int pitch) = 0;
     virtual void DestroyTexture(TextureId texture) = 0;
 
     // Size of the drawing surface in pixels.

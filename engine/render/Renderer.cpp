@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
@@ -61,6 +62,23 @@ struct Renderer::Impl {
     std::vector<int> indices;
     Stats stats;
     glm::vec2 screen{0};
+    // Scenes drawn at least once, and what the open scenes were when last looked at.
+    std::unordered_set<uint64_t> drawnScenes;
+    int lastSceneCount = -1;
+    uint64_t lastActiveScene = 0;
+
+    // One line the first time each scene is drawn: launch times are read from it.
+    void NoteScenesDrawn() {
+        Scene* active = SceneManager::GetActiveScene();
+        uint64_t activeId = active ? active->GetId() : 0;
+        int count = SceneManager::SceneCount();
+        if (count == lastSceneCount && activeId == lastActiveScene) return;
+        lastSceneCount = count;
+        lastActiveScene = activeId;
+        for (Scene* scene : SceneManager::OpenScenes())
+            if (scene->IsLoaded() && drawnScenes.insert(scene->GetId()).second)
+                Log::Info("Renderer: first frame of scene \"" + EscapeControl(scene->GetName()) + "\"");
+    }
 
     void Flush() {
         if (!indices.empty()) {
@@ -308,7 +326,14 @@ TextureId Renderer::TextureFor(Sprite& sprite) {
     if (it != impl->textures.end()) {
         if (it->second.owner.lock().get() == &sprite) {
             if (it->second.version != sprite.Version()) {
-                impl->backend->UpdateTexture(it->second.id, sprite.Pixels().data());
+                Sprite::Area a = sprite.TakeChanged();
+                if (a.Empty() || (a.width == sprite.Width() && a.height == sprite.Height())) {
+                    impl->backend->UpdateTexture(it->second.id, sprite.Pixels().data());
+                } else {
+                    size_t at = (static_cast<size_t>(a.y) * static_cast<size_t>(sprite.Width()) + a.x) * 4;
+                    impl->backend->UpdateTextureArea(it->second.id, a.x, a.y, a.width, a.height,
+                                                     sprite.Pixels().data() + at, sprite.Width() * 4);
+                }
                 it->second.version = sprite.Version();
             }
             return it->second.id;
@@ -320,6 +345,7 @@ TextureId Renderer::TextureFor(Sprite& sprite) {
     if (sprite.Width() <= 0 || sprite.Height() <= 0) return 0;
     TextureId id = impl->backend->CreateTexture(sprite.Width(), sprite.Height(), sprite.Pixels().data());
     if (!id) return 0;
+    sprite.TakeChanged();
     impl->textures[&sprite] = {sprite.weak_from_this(), id, sprite.Version()};
     return id;
 }
@@ -392,6 +418,7 @@ void Renderer::DrawFrame() {
     s.Flush();
     s.batchTexture = 0;
     s.PruneTextures();
+    s.NoteScenesDrawn();
 }
 
 }  // namespace engine

@@ -44,6 +44,14 @@ void SdlBackend::UpdateTexture(TextureId texture, const uint8_t* rgba) {
     if (it != textures.end()) SDL_UpdateTexture(it->second.texture, nullptr, rgba, it->second.width * 4);
 }
 
+void SdlBackend::UpdateTextureArea(TextureId texture, int x, int y, int width, int height, const uint8_t* rgba,
+                                   int pitch) {
+    auto it = textures.find(texture);
+    if (it == textures.end()) return;
+    SDL_Rect area{x, y, width, height};
+    SDL_UpdateTexture(it->second.texture, &area, rgba, pitch);
+}
+
 void SdlBackend::DestroyTexture(TextureId texture) {
     auto it = textures.find(texture);
     if (it == textures.end()) return;

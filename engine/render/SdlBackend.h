@@ -17,6 +17,8 @@ public:
 
     TextureId CreateTexture(int width, int height, const uint8_t* rgba) override;
     void UpdateTexture(TextureId texture, const uint8_t* rgba) override;
+    void UpdateTextureArea(TextureId texture, int x, int y, int width, int height, const uint8_t* rgba,
+                           int pitch) override;
     void DestroyTexture(TextureId texture) override;
     glm::ivec2 OutputSize() const override;
     void Clear(glm::vec4 color) override;

@@ -3,9 +3,27 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace engine {
+
+void Sprite::MarkChanged(int x, int y, int w, int h) {
+    ++version;
+    int x0 = std::clamp(x, 0, width), y0 = std::clamp(y, 0, height);
+    int x1 = std::clamp(x + w, 0, width), y1 = std::clamp(y + h, 0, height);
+    if (x1 <= x0 || y1 <= y0) return;
+    if (!changed.Empty()) {
+        x0 = std::min(x0, changed.x);
+        y0 = std::min(y0, changed.y);
+        x1 = std::max(x1, changed.x + changed.width);
+        y1 = std::max(y1, changed.y + changed.height);
+    }
+    changed = {x0, y0, x1 - x0, y1 - y0};
+}
+
+Sprite::Area Sprite::TakeChanged() { return std::exchange(changed, Area{}); }
 
 std::shared_ptr<Sprite> Sprite::FromPixels(int width, int height, std::vector<uint8_t> rgba) {
     auto s = std::make_shared<Sprite>();

@@ -27,8 +27,17 @@ public:
     const std::vector<uint8_t>& Pixels() const { return pixels; }
     std::vector<uint8_t>& MutablePixels() { return pixels; }
     // Call after changing the pixels so that the renderer uploads them again.
-    void MarkChanged() { ++version; }
+    void MarkChanged() { MarkChanged(0, 0, width, height); }
+    // The same after changing only the rectangle at (x, y), rows from the top: the renderer uploads only the
+    // rectangle around what changed since its last upload.
+    void MarkChanged(int x, int y, int w, int h);
     uint64_t Version() const { return version; }
+    struct Area {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool Empty() const { return width <= 0 || height <= 0; }
+    };
+    // What changed since the last call (empty when nothing did), forgotten by the call: for the renderer.
+    Area TakeChanged();
 
     std::string name;               // the address, for messages
     glm::vec2 pivot{0.5f, 0.5f};    // fraction of the image from its bottom-left corner
@@ -38,6 +47,7 @@ private:
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;
     uint64_t version = 1;
+    Area changed;
 };
 
 // The sidecar document of a sprite.

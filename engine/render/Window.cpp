@@ -207,6 +207,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
         error = "the window is already open";
         return false;
     }
+    Log::Info("Window: opening");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no video device: ") + SDL_GetError();
         return false;

@@ -101,6 +101,8 @@ void Text::Draw(DrawContext& ctx) {
             return;
         }
     }
+    // Every new glyph first, so that the glyph page is updated once for the label rather than once per glyph.
+    for (const text::PlacedGlyph& g : layout.glyphs) fonts.GetGlyph(g.ch, g.size, g.bold, g.italic);
     Quad q;
     q.doubleSided = DoubleSided();
     for (const text::PlacedGlyph& g : layout.glyphs) {

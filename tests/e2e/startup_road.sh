@@ -61,7 +61,7 @@ wait_for_line() {
 wait_for_event() {
   local name=$1 count=$2
   for _ in $(seq 300); do
-    [ "$(grep -cx -- "\[warning\] AnalyticsManager: $name" "$log" 2>/dev/null || true)" -ge "$count" ] && return 0
+    [ "$(grep -cxE -- "\[[0-9.]+\] \[warning\] AnalyticsManager: $name" "$log" 2>/dev/null || true)" -ge "$count" ] && return 0
     kill -0 "$app" 2>/dev/null || fail "the program ended while waiting for the event $name"
     sleep 0.1
   done

@@ -110,4 +110,55 @@ TEST_F(SoundContentTest, TheMapMusicIsHeardWhenTheMapPlaysIt) {
     EXPECT_GT(Rms(Span(loopback->Rendered(), 2, 0, frames - Rate / 2, frames)), 0.02);
 }
 
+// The loudest moment of the game: every effect that can fall into one frame of a card play that wins the
+// battle (the card, the tile changing, the card laid down, four production tokens and the victory), started
+// together over each music piece at full volume, placed so that their loudest moment meets the music's.
+TEST_F(SoundContentTest, TheLoudestMixStaysAtOrBelowFullScale) {
+    auto burst = [] {
+        for (ESfxType effect : {ESfxType::CardUse, ESfxType::Terraform, ESfxType::CardPlace, ESfxType::Token,
+                                ESfxType::Token, ESfxType::Token, ESfxType::Token, ESfxType::Victory})
+            SoundManager::PlaySound(effect);
+    };
+    // The largest sample heard since `from` (by size), its time after `from` and its sign.
+    struct Loudest {
+        double peak = 0, time = 0;
+        bool positive = true;
+    };
+    auto loudestSince = [&](size_t from) {
+        const std::vector<float>& out = loopback->Rendered();
+        Loudest l;
+        for (size_t i = from * 2; i < out.size(); ++i)
+            if (std::fabs(out[i]) > l.peak) l = {std::fabs(out[i]), static_cast<double>(i / 2 - from) / Rate, out[i] > 0};
+        return l;
+    };
+    size_t from = loopback->Rendered().size() / 2;
+    burst();
+    RunFor(4.0);
+    Loudest effects = loudestSince(from);
+    double effectsPeak = effects.peak;
+    EXPECT_LE(effectsPeak, 1.0) << Decibels(effectsPeak) << " dBFS from the effects alone";
+
+    for (int i = 0; i < SoundPlayer::MusicCount; ++i) {
+        auto music = player->music[static_cast<size_t>(i)];
+        SCOPED_TRACE(music->FirstClip()->Name());
+        // Where the piece is loudest in the direction the effects are, from its file.
+        DecodeResult decoded = DecodeAudioFile(Paths::ContentDir() + "/" + music->FirstClip()->Name() + ".ogg");
+        ASSERT_TRUE(decoded.Ok()) << decoded.error;
+        const std::vector<int16_t>& samples = decoded.pcm.samples;
+        int sign = effects.positive ? 1 : -1;
+        size_t loudest = 0;
+        for (size_t k = 0; k < samples.size(); ++k)
+            if (sign * samples[k] > sign * samples[loudest]) loudest = k;
+        double loudestTime = static_cast<double>(loudest / decoded.pcm.channels) / decoded.pcm.sampleRate;
+
+        SoundManager::Play(music, 0, true);
+        player->musicSource->SetTime(std::max(0.0, loudestTime - effects.time));
+        from = loopback->Rendered().size() / 2;
+        burst();
+        RunFor(4.0);
+        double peak = loudestSince(from).peak;
+        EXPECT_LE(peak, 1.0) << Decibels(peak) << " dBFS";
+    }
+}
+
 }  // namespace

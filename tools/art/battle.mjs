@@ -16,6 +16,22 @@ function topBar() {
   return svg(w, h, defs, b);
 }
 
+// Ground under the board: trampled grass and earth, darker towards the edges; stretched over the view.
+function battleGround() {
+  const w = 640, h = 360;
+  const defs = filters(210) + ground("mottle", "#4E6A34", 0.012, 211, 0.5) + ground("fine", "#4E6A34", 0.06, 212, 0.3) +
+    radial("vig", [[0, "#5E7A3A"], [0.6, "#4A6230"], [1, "#26321C"]], 0.5, 0.55, 0.75);
+  let b = `<rect width="${w}" height="${h}" fill="url(#vig)"/>`;
+  b += `<rect width="${w}" height="${h}" fill="#000" filter="url(#mottle)" opacity="0.5"/>`;
+  b += `<rect width="${w}" height="${h}" fill="#000" filter="url(#fine)" opacity="0.35"/>`;
+  const rnd = random(213);
+  for (let i = 0; i < 60; ++i) {
+    const x = rnd() * w, y = rnd() * h;
+    b += `<ellipse cx="${f1(x)}" cy="${f1(y)}" rx="${f1(10 + rnd() * 30)}" ry="${f1(4 + rnd() * 8)}" fill="${rnd() < 0.5 ? "#7A6A40" : "#6E8A44"}" opacity="0.25" filter="url(#soft)"/>`;
+  }
+  return svg(w, h, defs, b);
+}
+
 function statPanel() {
   const w = 220, h = 84;
   const defs = filters(202) + linear("face", [[0, shade(P.wood, 0.1)], [1, P.woodDark]]) +
@@ -217,7 +233,7 @@ function town(colour) {
 }
 
 function church(colour) {
-  const { defs, body } = tileBase(mix(colour, "#9CCB6E", 0.45), 307, 0.04);
+  const { defs, body } = tileBase(mix(colour, "#9CCB6E", 0.22), 307, 0.04);
   let b = body;
   b += `<path d="M128 ${T} V150" stroke="${shade(colour, -0.1)}" stroke-width="24"/>`;
   // The church from above: a cross-shaped roof, a square bell tower, graves and two trees.
@@ -236,13 +252,14 @@ function church(colour) {
   [[210, 200, 18], [40, 40, 16]].forEach(([x, y, r]) => {
     b += `<circle cx="${x + 3}" cy="${y + 4}" r="${r}" fill="#000" opacity="0.3" filter="url(#soft)"/><circle cx="${x}" cy="${y}" r="${r}" fill="#3E7A2A" stroke="${P.ink}" stroke-width="1.2"/><circle cx="${x - 5}" cy="${y - 5}" r="${r * 0.45}" fill="#5FA55A"/>`;
   });
-  return svg(T, T, defs, b + bevel(mix(colour, "#9CCB6E", 0.45)));
+  return svg(T, T, defs, b + bevel(mix(colour, "#9CCB6E", 0.22)));
 }
 
 const TILE_DRAW = { meadow, wheatfield, forest, lake, mountain, town, church };
 
 export function drawBattle(ctx) {
   ctx.png(topBar(), "sprites/battle/top_bar.png");
+  ctx.png(battleGround(), "sprites/battle/ground.png");
   ctx.png(statPanel(), "sprites/battle/stat_panel.png");
   ctx.png(cardsLeft(), "sprites/battle/cards_left.png");
   ctx.credit("hourglass", "Lorc", "sprites/battle/button_next_turn.png");

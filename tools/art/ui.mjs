@@ -36,8 +36,7 @@ function parchmentPanel(w, h, seed, edgeWidth = 4) {
   return svg(w, h, defs, plate(2, 2, w - 4, h - 6, { face: "url(#face)", edgeWidth }));
 }
 
-function button() {
-  const w = 240, h = 64;
+function button(w = 240, h = 64) {
   const defs = filters(71) + linear("face", [[0, shade(P.crimson, 0.22)], [0.5, P.crimson], [1, P.crimsonDark]]);
   let b = plate(2, 2, w - 4, h - 6, { face: "url(#face)", edgeWidth: 3, lineInset: 3, grain: false });
   b += rrect(5, 5, w - 10, h - 12, CORNER - 3, `fill="#fff" filter="url(#grainFine)" opacity="0.25"`);
@@ -93,6 +92,11 @@ function ribbon() {
 
 export function drawUi(ctx) {
   ctx.png(button(), "sprites/ui/button.png");
+  ctx.png(button(160, 52), "sprites/ui/button_small.png");
+  const arrow = (flip) =>
+    `<g transform="translate(32 32) scale(${flip ? -1 : 1} 1)"><path d="M-9 -13 L8 0 L-9 13 Z" fill="${P.light}" stroke="${P.woodDark}" stroke-width="3" stroke-linejoin="round"/></g>`;
+  ctx.png(roundButton(64, P.wood, arrow(true)), "sprites/ui/button_prev.png");
+  ctx.png(roundButton(64, P.wood, arrow(false)), "sprites/ui/button_next.png");
   ctx.credit("poker-hand", "Lorc", "sprites/ui/button_deck.png");
   ctx.png(roundButton(96, P.wood, icon(ctx.icon("poker-hand"), 24, 22, 50, P.light, P.woodDark, 28)), "sprites/ui/button_deck.png");
   ctx.credit("exit-door", "Delapouite", "sprites/ui/button_quit.png");

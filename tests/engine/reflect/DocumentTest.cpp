@@ -202,6 +202,31 @@ TEST_F(Documents, TemplatesAreCopiedUnderAParentWithTheirOwnReferences) {
     EXPECT_EQ(c->GetTransform().ChildCount(), 1);
 }
 
+TEST_F(Documents, ATemplateThatPlacesItselfIsRefusedInsteadOfBuiltWithoutEnd) {
+    Write("templates/self.json", R"({"root":{"name":"Self","children":[{"template":"templates/self"}]}})");
+    Write("templates/ping.json", R"({"root":{"name":"Ping","children":[{"template":"templates/pong"}]}})");
+    Write("templates/pong.json", R"({"root":{"name":"Pong","children":[{"template":"templates/ping"}]}})");
+    for (const char* address : {"templates/self", "templates/ping"}) {
+        std::string error = LoadError(std::string(R"({"objects":[{"template":")") + address + R"("}]})");
+        EXPECT_NE(error.find("places itself"), std::string::npos) << address << ": " << error;
+    }
+    log->Clear();
+    auto* parent = GameObject::Create("Parent");
+    auto self = Assets::Load<Template>("templates/self");
+    ASSERT_TRUE(self);
+    EXPECT_EQ(Instantiate(*self, &parent->GetTransform()), nullptr);
+    EXPECT_EQ(parent->GetTransform().ChildCount(), 0) << "nothing is left of the refused copy";
+    EXPECT_EQ(log->Count(LogLevel::Error, "places itself"), 1u);
+    // A template placed twice side by side is no cycle.
+    Write("templates/pair.json", R"({"root":{"name":"Pair","children":[{"template":"templates/item"},
+                                                                       {"template":"templates/item"}]}})");
+    auto pair = Assets::Load<Template>("templates/pair");
+    ASSERT_TRUE(pair);
+    GameObject* built = Instantiate(*pair, &parent->GetTransform());
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->GetTransform().ChildCount(), 2);
+}
+
 TEST_F(Documents, ScenesLoadInPlaceOrBesideAndKeptObjectsSurvive) {
     Write("scenes/one.json", R"({"objects":[{"name":"One"},{"name":"Keeper"}]})");
     Write("scenes/two.json", R"({"objects":[{"name":"Two"}]})");

@@ -145,3 +145,23 @@ TEST_F(TextDraw, AWorldLabelIsDrawnThroughTheCameraFromBothSides) {
     Frames(1);
     EXPECT_FALSE(AllVertices().empty());
 }
+
+TEST_F(TextDraw, ANewGlyphUploadsOnlyTheRectangleItWasDrawnIn) {
+    Text* label = MakeLabel("abc");
+    Frames(1);
+    int64_t before = backend->UploadedPixels();
+    int uploads = backend->Uploads();
+    label->text = "abcQ";
+    Frames(1);
+    EXPECT_EQ(backend->Uploads(), uploads + 1) << "the page is updated once";
+    int64_t sent = backend->UploadedPixels() - before;
+    EXPECT_GT(sent, 0);
+    EXPECT_LT(sent, 40 * 40) << "a glyph's rectangle, not the whole page";
+    // Several new glyphs in one frame: one update of the rectangle around them.
+    label->text = "abcQxyz";
+    Frames(1);
+    EXPECT_EQ(backend->Uploads(), uploads + 2);
+    EXPECT_LT(backend->UploadedPixels() - before - sent, 100 * 40);
+    Frames(2);
+    EXPECT_EQ(backend->Uploads(), uploads + 2) << "nothing new, nothing sent";
+}

@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Launch benchmark: runs the release binary several times (under one Xvfb, or headless) with the store's test
+user signed in, and prints the median time from process start to the first frame of the game scene, the peak RSS
+and the peak private memory (RssAnon), and a breakdown by phase read from the log's timestamps.
+
+  bench/launch/launch.py [--runs N] [--headless] [--after SECONDS] [--scene NAME] [--binary PATH]
+
+Each run gets fresh configuration, state and cache folders. A run ends SECONDS after the game scene's first frame
+(memory is sampled until then), or after a time-out."""
+
+import argparse
+import os
+import re
+import select
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+LINE = re.compile(r"^\[(\d+\.\d+)\] \[(\w+)\] (.*)$")
+
+# Phases: (name, pattern of the log line that ends it). Each phase runs from the end of the one before.
+PHASES = [
+    ("start -> first log line", None),
+    ("types, audio, first scene", re.compile(r"^Window: opening")),
+    ("window open", re.compile(r"^Window: \d+x\d+")),
+    ("start-up scene's first frame", re.compile(r"^Renderer: first frame of scene \"Persistent\"")),
+    ("loader (begin -> complete)", re.compile(r"^HotUpdate: load complete|^MainMenuManager: .*complete", re.I)),
+    ("game scene load -> its first frame", None),  # ends at the game scene's first frame
+]
+
+
+def first_frame_pattern(scene):
+    return re.compile(r'^Renderer: first frame of scene "%s"' % re.escape(scene))
+
+
+def build(binary):
+    if os.path.exists(binary):
+        return
+    build_dir = os.path.dirname(binary)
+    subprocess.run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
+                    "-DTILECARDS_TESTS=OFF", "-DTILECARDS_BENCH=OFF"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build_dir, "--target", "tilecards"], check=True)
+
+
+def start_xvfb():
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
+                            pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    ready, _, _ = select.select([read_fd], [], [], 10)
+    if not ready:
+        xvfb.kill()
+        sys.exit("launch: Xvfb did not start")
+    display = ":" + os.read(read_fd, 32).decode().strip()
+    os.close(read_fd)
+    return xvfb, display
+
+
+def status_kb(pid, field):
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith(field + ":"):
+                    return int(line.split()[1])
+    except (OSError, ValueError):
+        pass
+    return 0
+
+
+def one_run(args, display, game_frame):
+    home = tempfile.mkdtemp(prefix="tilecards-launch-")
+    env = dict(os.environ)
+    env.update({
+        "HOME": home, "XDG_CONFIG_HOME": home + "/config", "XDG_STATE_HOME": home + "/state",
+        "XDG_CACHE_HOME": home + "/cache", "XDG_RUNTIME_DIR": home,
+        "TILECARDS_STORE_TEST_USER": "bench",
+        "QELT_GAME_ID": env.get("QELT_GAME_ID", "12345"),
+        "UMENG_CLIENT_ID_ANDROID": env.get("UMENG_CLIENT_ID_ANDROID", "0123456789abcdef01234567"),
+    })
+    command = [args.binary]
+    if args.scene:
+        command += ["--scene", args.scene]
+    if display:
+        env["DISPLAY"] = display
+    else:
+        env.pop("DISPLAY", None)
+        command.append("--headless")
+    lines = []  # (arrival, log time, level, text)
+    done = threading.Event()
+    started = time.monotonic()
+    proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+
+    def reader():
+        for raw in proc.stderr:
+            arrival = time.monotonic() - started
+            m = LINE.match(raw.rstrip("\n"))
+            if m:
+                lines.append((arrival, float(m.group(1)), m.group(2), m.group(3)))
+                if game_frame.match(m.group(3)) and not done.is_set():
+                    done.set()
+
+    thread = threading.Thread(target=reader, daemon=True)
+    thread.start()
+    peak_anon = peak_rss = 0
+    deadline = started + args.timeout
+    end = None
+    while proc.poll() is None:
+        now = time.monotonic()
+        peak_anon = max(peak_anon, status_kb(proc.pid, "RssAnon"))
+        peak_rss = max(peak_rss, status_kb(proc.pid, "VmHWM"))
+        if done.is_set() and end is None:
+            end = now + args.after
+        if (end is not None and now >= end) or now >= deadline:
+            break
+        time.sleep(0.002)
+    if proc.poll() is None:
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+    thread.join(2)
+    subprocess.run(["rm", "-rf", home])
+    if not done.is_set():
+        tail = "\n".join("  " + l[3] for l in lines[-8:])
+        sys.exit("launch: the game scene's first frame never came (status %s); last lines:\n%s" % (proc.returncode, tail))
+    # The log's clock starts while the program starts; its offset from the process start is the smallest delay
+    # between a line's time and its arrival here.
+    offset = min(arrival - logged for arrival, logged, _, _ in lines)
+    first = next(logged for _, logged, _, text in lines if game_frame.match(text))
+    phases = []
+    previous = 0.0
+    for name, pattern in PHASES[1:-1]:
+        at = next((logged for _, logged, _, text in lines if pattern.search(text)), None)
+        if at is not None and at >= previous:
+            phases.append((name, at - previous))
+            previous = at
+    phases.append((PHASES[-1][0], first - previous))
+    return {"total": offset + first, "offset": offset, "phases": phases, "rss": peak_rss / 1024,
+            "anon": peak_anon / 1024}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--runs", type=int, default=9)
+    parser.add_argument("--headless", action="store_true")
+    parser.add_argument("--after", type=float, default=3.0, help="seconds to run on after the game scene's first frame")
+    parser.add_argument("--timeout", type=float, default=30.0)
+    parser.add_argument("--game-scene", default="Game")
+    parser.add_argument("--scene", help="the first scene (default: the build list's first)")
+    parser.add_argument("--binary", default=os.path.join(ROOT, "build/release/tilecards"))
+    args = parser.parse_args()
+    if args.runs < 1:
+        parser.error("--runs must be at least 1")
+    build(args.binary)
+    xvfb, display = (None, None) if args.headless else start_xvfb()
+    try:
+        results = [one_run(args, display, first_frame_pattern(args.game_scene)) for _ in range(args.runs)]
+    finally:
+        if xvfb:
+            xvfb.terminate()
+            xvfb.wait()
+    med = statistics.median
+    print("launch (%s, %d runs): process start -> first frame of scene \"%s\"" %
+          ("headless" if args.headless else "Xvfb", args.runs, args.game_scene))
+    print("  median %.0f ms (min %.0f, max %.0f)" % (med(r["total"] for r in results) * 1000,
+                                                    min(r["total"] for r in results) * 1000,
+                                                    max(r["total"] for r in results) * 1000))
+    print("  peak RSS     median %.1f MB (max %.1f)" % (med(r["rss"] for r in results), max(r["rss"] for r in results)))
+    print("  peak RssAnon median %.1f MB (max %.1f)" % (med(r["anon"] for r in results), max(r["anon"] for r in results)))
+    print("  phases (median ms):")
+    print("    %-38s %6.0f" % (PHASES[0][0], med(r["offset"] for r in results) * 1000))
+    names = [name for name, _ in PHASES[1:]]
+    for name in names:
+        values = [dict(r["phases"]).get(name) for r in results]
+        values = [v for v in values if v is not None]
+        if values:
+            print("    %-38s %6.0f" % (name, med(values) * 1000))
+
+
+if __name__ == "__main__":
+    main()

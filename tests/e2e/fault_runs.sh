@@ -1,0 +1,268 @@
+#!/usr/bin/env bash
+# Runs of the real binary under faults of its surroundings. Each must end with a clear message and no crash:
+# the program either goes on to the game scene and closes normally (exit status 0, no sanitizer report, no
+# leak), or, when it cannot start, ends at once with one clear fatal message.
+#
+#   fault_runs.sh BINARY WORKDIR SCENARIO
+#
+#   no-audio          no audio device can be opened
+#   no-display        no X display and no --headless
+#   state-readonly    the state folder (log, analytics) is a read-only file system
+#   state-full        the state folder is a full file system
+#   config-readonly   the configuration folder (preferences) cannot be written
+#   sprite-missing    the sprite files are gone from a copy of the content
+#   sprite-damaged    the sprite files of a copy of the content are damaged
+#   sound-missing     the sound clips are gone from a copy of the content
+#   sound-damaged     the sound clips of a copy of the content are damaged
+#   font-missing      the text fonts are gone
+#   font-damaged      the text fonts are damaged
+#   backend-silent    the backend accepts the connection and never answers
+#
+# The file-system and font scenarios use a mount namespace (unshare -m, root only); without one they are
+# skipped (exit status 77). The program's output is left in WORKDIR.
+set -euo pipefail
+
+binary=$(realpath "$1")
+work=$2
+scenario=$3
+
+needs_root() {
+  if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
+    echo "skipped: $scenario needs a mount namespace (root)"
+    exit 77
+  fi
+}
+
+# Mount scenarios run again inside a private mount namespace, where the mounts vanish with the process.
+case "$scenario" in
+  state-readonly | state-full | config-readonly | font-missing | font-damaged)
+    if [ -z "${TILECARDS_FAULT_NAMESPACE:-}" ]; then
+      needs_root
+      export TILECARDS_FAULT_NAMESPACE=1
+      exec unshare -m --propagation private "$0" "$@"
+    fi
+    ;;
+esac
+
+# Every scenario but the one without a display runs in a virtual display.
+if [ "$scenario" != no-display ] && [ -z "${TILECARDS_E2E_DISPLAY:-}" ]; then
+  export TILECARDS_E2E_DISPLAY=1
+  exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$@"
+fi
+
+rm -rf "$work"
+mkdir -p "$work/config" "$work/state" "$work/cache"
+export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state XDG_CACHE_HOME=$work/cache
+export QELT_GAME_ID=24680 UMENG_CLIENT_ID_ANDROID=00112233445566778899aabb
+export TILECARDS_SOFTWARE_RENDERER=1 TILECARDS_STORE_TEST_USER="Fault Player"
+# The binary's own leak rules apply; Mono handles its own signals.
+export ASAN_OPTIONS=detect_leaks=1:handle_segv=0:allow_user_segv_handler=1:detect_stack_use_after_return=0
+unset TILECARDS_BACKEND_ADDRESS TILECARDS_CONTENT
+out=$work/output.txt
+app=
+args=()
+
+fail() {
+  echo "FAILED ($scenario): $*" >&2
+  echo "--- the program's output ($out):" >&2
+  tail -n 40 "$out" >&2 || true
+  exit 1
+}
+
+stop_app() {
+  if [ -n "$app" ] && kill -0 "$app" 2>/dev/null; then kill -9 "$app" 2>/dev/null || true; fi
+}
+helper=
+stop_helper() {
+  stop_app
+  if [ -n "$helper" ]; then kill "$helper" 2>/dev/null || true; fi
+}
+trap stop_helper EXIT
+
+# A copy of the built content next to the binary, for the scenarios that damage files.
+copy_content() {
+  cp -r "$(dirname "$binary")/content" "$work/content"
+  args+=(--content "$work/content")
+}
+
+# Replaces each file by its first 40 bytes followed by bytes that fit no format.
+damage() {
+  local f
+  for f in "$@"; do
+    head -c 40 "$f" >"$f.part"
+    printf 'not what it claims to be\x00\xff\xfe' >>"$f.part"
+    mv "$f.part" "$f"
+  done
+}
+
+# Fails unless the output holds a line containing the fixed text.
+expect_line() {
+  grep -qF -- "$1" "$out" || fail "no line \"$1\" in the output"
+}
+
+# Fails when the output shows a crash or a sanitizer report.
+expect_no_fault() {
+  if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|Segmentation fault|Aborted|terminate called' "$out"; then
+    fail "the output holds a crash or a sanitizer report"
+  fi
+}
+
+# Waits (up to `seconds`) until the output holds a line containing the fixed text.
+wait_for_line() {
+  local text=$1 seconds=${2:-30}
+  for _ in $(seq $((seconds * 10))); do
+    grep -qF -- "$text" "$out" 2>/dev/null && return 0
+    kill -0 "$app" 2>/dev/null || fail "the program ended while waiting for: $text"
+    sleep 0.1
+  done
+  fail "no line \"$text\" after $seconds s"
+}
+
+# Waits until the output names the fault; then the program either still runs (and is closed normally) or
+# has ended by itself with a failure status and its one fatal message ("tilecards: ...").
+named_then_closed_or_refused() {
+  local text=$1 status=0
+  for _ in $(seq 600); do
+    grep -qF -- "$text" "$out" 2>/dev/null && break
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+  done
+  sleep 2
+  expect_line "$text"
+  if kill -0 "$app" 2>/dev/null; then
+    close_app
+    return
+  fi
+  wait "$app" || status=$?
+  app=
+  expect_no_fault
+  [ "$status" -ne 0 ] || fail "the program ended by itself with status 0"
+  grep -q '^tilecards: ' "$out" || fail "the program ended without its fatal message"
+}
+
+start_app() {
+  "$binary" "${args[@]}" >"$out" 2>&1 &
+  app=$!
+}
+
+# Closes the window as a player would (SDL turns SIGTERM into a quit) and checks the exit.
+close_app() {
+  kill -0 "$app" 2>/dev/null || fail "the program ended before it was closed"
+  kill -TERM "$app"
+  local status=0
+  wait "$app" || status=$?
+  app=
+  expect_no_fault
+  [ "$status" -eq 0 ] || fail "the program ended with status $status after being closed"
+}
+
+game_reached="[HotUpdate] HotUpdateEntry.Start: updatable code is running."
+
+# The usual road to the game scene, the expected messages, then a normal close.
+run_to_game() {
+  start_app
+  wait_for_line "$game_reached" "${1:-60}"
+  sleep 1
+  shift || true
+  local line
+  for line in "$@"; do expect_line "$line"; done
+  close_app
+}
+
+case "$scenario" in
+  no-audio)
+    export ALSOFT_DRIVERS=no-such-driver
+    run_to_game 60 "Audio: no audio device could be opened; the game runs without sound"
+    ;;
+  no-display)
+    unset DISPLAY WAYLAND_DISPLAY
+    start_app
+    status=0
+    for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$app" 2>/dev/null && fail "the program still runs after 30 s without a display"
+    wait "$app" || status=$?
+    app=
+    expect_no_fault
+    [ "$status" -ne 0 ] || fail "the program ended with status 0 without a display"
+    grep -qi "display" "$out" || fail "no message names the missing display"
+    ;;
+  state-readonly)
+    mount -t tmpfs -o size=1m,ro tmpfs "$work/state"
+    run_to_game 60 "Cannot write the log file"
+    ;;
+  state-full)
+    mount -t tmpfs -o size=64k tmpfs "$work/state"
+    dd if=/dev/zero of="$work/state/filler" bs=4k 2>/dev/null || true
+    run_to_game 60
+    ;;
+  config-readonly)
+    mount -t tmpfs -o size=1m,ro tmpfs "$work/config"
+    run_to_game 60
+    ;;
+  sprite-missing | sprite-damaged)
+    # The engine's demo scene draws sprites from the first frame (the road's screens have none of their own).
+    copy_content
+    args+=(--scene Demo)
+    mapfile -t files < <(find "$work/content" -name '*.png')
+    [ ${#files[@]} -gt 0 ] || fail "no sprite files in the content"
+    if [ "$scenario" = sprite-missing ]; then rm -f "${files[@]}"; else damage "${files[@]}"; fi
+    start_app
+    named_then_closed_or_refused "cannot read the image $work/content/"
+    ;;
+  sound-missing | sound-damaged)
+    copy_content
+    mapfile -t files < <(find "$work/content/sounds" -name '*.wav' -o -name '*.ogg')
+    [ ${#files[@]} -gt 0 ] || fail "no sound files in the content"
+    if [ "$scenario" = sound-missing ]; then
+      rm -f "${files[@]}"
+      run_to_game 60 'there is no sounds/clips/'
+    else
+      damage "${files[@]}"
+      run_to_game 60 "cannot be read: "
+    fi
+    ;;
+  font-missing)
+    for dir in /usr/share/fonts/truetype/dejavu /usr/share/fonts/truetype/wqy; do
+      [ -d "$dir" ] && mount -t tmpfs -o size=64k tmpfs "$dir"
+    done
+    run_to_game 60 "Fonts: no text can be drawn"
+    ;;
+  font-damaged)
+    mkdir -p "$work/fonts"
+    for f in /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf /usr/share/fonts/truetype/wqy/wqy-microhei.ttc; do
+      [ -f "$f" ] || continue
+      cp "$f" "$work/fonts/$(basename "$f")"
+      damage "$work/fonts/$(basename "$f")"
+      mount --bind "$work/fonts/$(basename "$f")" "$f"
+    done
+    run_to_game 60 "Fonts: cannot open"
+    ;;
+  backend-silent)
+    port_file=$work/port
+    python3 -c '
+import socket, sys, time
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+s.listen(8)
+open(sys.argv[1], "w").write(str(s.getsockname()[1]))
+held = []
+while True:
+    c, _ = s.accept()
+    held.append(c)  # accepted, never answered
+' "$port_file" &
+    helper=$!
+    for _ in $(seq 50); do [ -s "$port_file" ] && break; sleep 0.1; done
+    [ -s "$port_file" ] || fail "the silent backend did not start"
+    export TILECARDS_BACKEND_ADDRESS=http://127.0.0.1:$(cat "$port_file")/
+    start_app
+    wait_for_line "$game_reached" 60
+    # The transport gives up after its timeout (30 s); the game goes on.
+    wait_for_line "ConnectionFailed" 120
+    close_app
+    ;;
+  *)
+    fail "unknown scenario"
+    ;;
+esac
+expect_no_fault
+echo "passed: $scenario (output in $out)"

@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/RectTransform.h"
@@ -398,9 +399,11 @@ bool BuildScene(Scene& scene, const std::string& path, std::string& error,
     std::string name = path;
     std::string content = Paths::ContentDir() + "/";
     if (name.rfind(content, 0) == 0) name = name.substr(content.size());
-    auto parsed = std::make_shared<const Json>(Json::parse(text, nullptr, false));
+    auto read = ParseJson(text, name, error);
+    if (!read) return false;
+    auto parsed = std::make_shared<const Json>(std::move(*read));
     const Json& doc = *parsed;
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         error = name + ": a scene document must be an object with an array \"objects\"";
         return false;
     }

@@ -1,6 +1,5 @@
 #include "game/GameTypes.h"
 
-#include "game/TitleScreen.h"
 #include "model/ModelTypes.h"
 #include "sound/SoundTypes.h"
 
@@ -15,7 +14,6 @@ void RegisterGameTypes() {
     done = true;
     RegisterModelTypes();
     RegisterSoundTypes();
-    TitleScreen::RegisterType();
     RegisterScreenTypes();
     RegisterCardTypes();
     RegisterControllerTypes();

@@ -3,7 +3,7 @@
 # screenshots taken with ImageMagick's import.
 #
 #   startup_road.sh BINARY WORKDIR signed-in   a player already signed in at the store: the road runs to the
-#                                              game scene (screenshot: the game's background and title)
+#                                              game scene (screenshot: the intro cutscene that opens the run)
 #   startup_road.sh BINARY WORKDIR login-screen  nobody signed in: the store's login screen opens over the start-up
 #                                              screen; Cancel leaves the login button, whose click opens the
 #                                              screen again; a nickname typed and entered signs in, and the road
@@ -122,26 +122,27 @@ start_app() {
   timeout 30 xdotool search --sync --name '^Tilecards$' >/dev/null || fail "no Tilecards window appeared"
 }
 
-# Waits until the game scene is drawn, after the entry point of the updatable code ran, and checks it.
+# Waits until the game scene is drawn, after the entry point of the updatable code ran, and checks it: the
+# intro cutscene opens the run, its caption in light text over the dark lower band of its frame.
 wait_for_game() {
   local name=$1 s game=
   wait_for_line "[HotUpdate] HotUpdateEntry.Start: updatable code is running."
   for _ in $(seq 100); do
     s=$(shot "$name")
-    if [ "$(pixel "$s" 1240 300)" = "$game_background" ]; then game=$s; break; fi
+    count=$(convert "$s" -crop 880x100+200+480 +repage -fuzz 12% -fill black +opaque "rgb($caption)" \
+            -fill white -opaque "rgb($caption)" -format "%[fx:int(mean*w*h)]" info:)
+    if [ "$count" -ge 300 ]; then game=$s; break; fi
     sleep 0.1
   done
-  [ -n "$game" ] || fail "the game scene was not drawn (pixel 1240,300 of $name is $(pixel "$work/$name" 1240 300))"
-  expect_pixel "$game" 20 700 "$game_background" "the game's background"
-  expect_text_pixels "$game" 700x200+290+220 "$title" 4000 "the game's title"
+  [ -n "$game" ] || fail "the game scene's intro was not drawn (no caption in $name)"
 }
 
 start_background=31,58,77  # the start-up screen
 start_dimmed=10,18,24      # the same under the store's backdrop
 store_panel=38,48,58
 nickname_ink=27,31,36
-game_background=53,82,43   # the game scene
 title=244,239,230
+caption=248,242,228        # the intro's caption
 badge=46,158,79
 button=242,193,78
 
@@ -190,8 +191,8 @@ case "$scenario" in
     wait_for_event channel_login_complete_success 1
     signed=$(shot 5-signed-in.png)
     behind=$(pixel "$signed" 340 180)
-    [ "$behind" = "$start_background" ] || [ "$behind" = "$game_background" ] ||
-      fail "after signing in, pixel 340,180 is $behind: neither the start-up screen nor the game scene"
+    [ "$behind" != "$start_dimmed" ] ||
+      fail "after signing in, pixel 340,180 is $behind: the store's backdrop is still over the start-up screen"
 
     wait_for_game 6-game.png
     events=$(grep -o 'AnalyticsManager: [a-z_]*' "$log" | cut -d' ' -f2 | paste -sd' ')

@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# The card game in the real binary, in a virtual display (Xvfb), driven with xdotool and checked on
+# screenshots taken with ImageMagick's import.
+#
+#   game_road.sh BINARY WORKDIR CONTENT intro-map-deck  from the start-up scene (a player already signed in):
+#                      the intro plays, six clicks take it through its captions to the map, the deck view opens
+#                      with the starting cards, and a card turns to its other face under the wheel
+#   game_road.sh BINARY WORKDIR CONTENT battle   on a copy of CONTENT made for it (every board all meadow, a
+#                      collection of meadow cards, a battle lost at the first end of turn): the first battle spot
+#                      is clicked, a card is dragged onto a tile, its tokens change the food display, the turn is
+#                      ended, and "Quit" of the defeat question ends the program with status 0
+#
+# Screenshots and the program's log are left in WORKDIR; the log must hold no error.
+set -euo pipefail
+
+binary=$1
+work=$2
+content=$3
+scenario=$4
+
+if [ -z "${TILECARDS_E2E_DISPLAY:-}" ]; then
+  export TILECARDS_E2E_DISPLAY=1
+  exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$@"
+fi
+
+rm -rf "$work"
+mkdir -p "$work"
+export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state XDG_CACHE_HOME=$work/cache
+export QELT_GAME_ID=24680 UMENG_CLIENT_ID_ANDROID=00112233445566778899aabb
+export TILECARDS_SOFTWARE_RENDERER=1
+export TILECARDS_STORE_TEST_USER="E2E Player"
+log=$work/tilecards.log
+app=
+
+fail() {
+  echo "FAILED: $*" >&2
+  echo "--- the program's log ($log):" >&2
+  tail -n 40 "$log" >&2 || true
+  exit 1
+}
+
+stop_app() {
+  if [ -n "$app" ] && kill -0 "$app" 2>/dev/null; then
+    kill "$app" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$app" 2>/dev/null || true
+  fi
+}
+trap stop_app EXIT
+
+shot() {
+  import -window root -crop 1280x720+0+0 +repage "$work/$1"
+  echo "$work/$1"
+}
+
+# How many pixels of the rectangle W x H + X + Y differ (by more than 10 %) between two screenshots.
+changed() {
+  compare -metric AE -fuzz 10% "$1[$3]" "$2[$3]" null: 2>&1 || true
+}
+
+# Fails unless the rectangle holds at least `min` pixels close to the colour (r,g,b).
+expect_pixels() {
+  local shot=$1 geometry=$2 colour=$3 min=$4 what=$5 count
+  count=$(convert "$shot" -crop "$geometry" +repage -fuzz 12% -fill black +opaque "rgb($colour)" \
+          -fill white -opaque "rgb($colour)" -format "%[fx:int(mean*w*h)]" info:)
+  [ "$count" -ge "$min" ] || fail "$what: only $count pixels of rgb($colour) in $geometry of $(basename "$shot")"
+}
+
+# Fails unless the screenshot's rectangle looks like the same rectangle of a sprite drawn 1:1 at X,Y
+# (fewer than `max` pixels differ).
+expect_sprite() {
+  local shot=$1 sprite=$2 geometry=$3 offset=$4 max=$5 what=$6 w h x y ox oy diff
+  IFS=x+ read -r w h x y <<<"$geometry"
+  IFS=, read -r ox oy <<<"$offset"
+  diff=$(compare -metric AE -fuzz 12% "$shot[${w}x${h}+${x}+${y}]" "$sprite[${w}x${h}+$((x - ox))+$((y - oy))]" \
+         null: 2>&1 || true)
+  [ "${diff%%.*}" -lt "$max" ] || fail "$what: $diff pixels of $geometry differ from $(basename "$sprite")"
+}
+
+# Waits (up to 20 s) until `changed` of the rectangle against a reference screenshot is at least `min`.
+wait_change() {
+  local name=$1 reference=$2 geometry=$3 min=$4 what=$5 s d
+  for _ in $(seq 40); do
+    s=$(shot "$name")
+    d=$(changed "$reference" "$s" "$geometry")
+    [ "${d%%.*}" -ge "$min" ] && { echo "$s"; return; }
+    sleep 0.2
+  done
+  fail "$what: only $d pixels of $geometry changed in $name"
+}
+
+click() { xdotool mousemove --sync "$1" "$2" click 1; }
+
+start_app() {
+  "$binary" --content "$1" >"$log" 2>&1 &
+  app=$!
+  timeout 30 xdotool search --sync --name '^Tilecards$' >/dev/null || fail "no Tilecards window appeared"
+  for _ in $(seq 300); do
+    grep -qF "[HotUpdate] HotUpdateEntry.Start: updatable code is running." "$log" && return 0
+    kill -0 "$app" 2>/dev/null || fail "the program ended before the game scene"
+    sleep 0.1
+  done
+  fail "the updatable code did not start within 30 s"
+}
+
+caption=200x100+200+480   # the cutscene's caption
+caption_ink=248,242,228
+sprites=$content/sprites
+
+# The intro is on screen: its caption is drawn, its frames move.
+wait_for_intro() {
+  local first s
+  for _ in $(seq 150); do
+    first=$(shot 1-intro.png)
+    count=$(convert "$first" -crop 880x100+200+480 +repage -fuzz 12% -fill black +opaque "rgb($caption_ink)" \
+            -fill white -opaque "rgb($caption_ink)" -format "%[fx:int(mean*w*h)]" info:)
+    [ "$count" -ge 300 ] && break
+    sleep 0.2
+  done
+  expect_pixels "$first" 880x100+200+480 "$caption_ink" 300 "the intro's first caption"
+  wait_change 1-intro-later.png "$first" 960x420+160+50 500 "the intro's frames" >/dev/null
+}
+
+no_errors() {
+  grep -qF "[error]" "$log" && fail "the log holds an error: $(grep -F "[error]" "$log" | head -n 3)"
+  return 0
+}
+
+case "$scenario" in
+  intro-map-deck)
+    start_app "$content"
+    wait_for_intro
+    previous=$work/1-intro.png
+    for i in 1 2 3 4 5; do
+      click 640 360
+      previous=$(wait_change "2-caption-$i.png" "$previous" 880x100+200+480 200 "caption $((i + 1)) of the intro")
+    done
+    click 640 360  # the last caption: the intro fades out, the map follows
+    sleep 1
+    map=$(shot 3-map.png)
+    expect_sprite "$map" "$sprites/map/background.png" 300x80+20+300 0,0 1200 "the map's background"
+    click 1200 648  # the deck button
+    sleep 0.5
+    deck=$(shot 4-deck.png)
+    bare=$(changed "$map" "$deck" 1100x440+90+200)
+    [ "${bare%%.*}" -ge 100000 ] || fail "the deck view shows no cards ($bare pixels changed)"
+    xdotool mousemove --sync 200 320
+    sleep 0.4
+    before=$(shot 5-before-flip.png)
+    xdotool click 4
+    wait_change 6-flipped.png "$before" 150x200+125+230 4000 "the card under the wheel turned" >/dev/null
+    no_errors
+    ;;
+  battle)
+    copy=$work/content
+    cp -r "$content" "$copy"
+    python3 - "$copy" <<'PY'
+import json, os, sys
+root = sys.argv[1]
+for name in os.listdir(f"{root}/battles"):
+    path = f"{root}/battles/{name}"
+    battle = json.load(open(path))
+    battle.update(amountOfTerrains=[], startingCrownAuthority=40, startingCrownPower=30, crownAuthorityBreakingPoints=[])
+    json.dump(battle, open(path, "w"))
+path = f"{root}/model/GameInfo.json"
+game = json.load(open(path))
+game.update(startingHand=[{"value1": "cards/BUTCHER", "value2": 12}], maxPercentOfResourceIncomeFromTotalPower=34)
+json.dump(game, open(path, "w"))
+PY
+    start_app "$copy"
+    wait_for_intro
+    for i in 1 2 3 4 5 6; do click 640 360; sleep 0.4; done
+    sleep 1
+    map=$(shot 2-map.png)
+    click 240 540  # the first battle spot
+    sleep 3
+    battle=$(shot 3-battle.png)
+    food=124x42+94+18  # the food display's amount
+    xdotool mousemove --sync 640 600 sleep 0.5 mousemove --sync 640 560 sleep 0.3 mousedown 1
+    for y in 540 520 500 480 460 440 420 400 380; do xdotool mousemove --sync 600 "$y"; sleep 0.05; done
+    sleep 0.3
+    xdotool mouseup 1
+    wait_change 4-tokens.png "$battle" "$food" 40 "the food display after the tokens arrived" >/dev/null
+    click 1140 560  # next turn: the opponent's power takes every stock below 1
+    sleep 1
+    lost=$(shot 5-defeat.png)
+    d=$(changed "$battle" "$lost" 560x280+360+220)
+    [ "${d%%.*}" -ge 50000 ] || fail "no defeat question over the battle ($d pixels changed)"
+    click 760 430  # "Quit"
+    for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$app" 2>/dev/null && fail "the program did not quit"
+    wait "$app" || fail "the program quit with status $?"
+    app=
+    no_errors
+    ;;
+  *)
+    fail "unknown scenario $scenario"
+    ;;
+esac
+echo "passed: $scenario (screenshots in $work)"

@@ -114,7 +114,8 @@ wait_for_intro() {
     first=$(shot 1-intro.png)
     count=$(convert "$first" -crop 880x100+200+480 +repage -fuzz 12% -fill black +opaque "rgb($caption_ink)" \
             -fill white -opaque "rgb($caption_ink)" -format "%[fx:int(mean*w*h)]" info:)
-    [ "$count" -ge 300 ] && break
+    # the caption band of the intro, not the start-up screen's text (whose background is 31,58,77)
+    [ "$count" -ge 300 ] && [ "$(convert "$first" -format "%[fx:int(255*p{1240,300}.b)]" info:)" -lt 70 ] && break
     sleep 0.2
   done
   expect_pixels "$first" 880x100+200+480 "$caption_ink" 300 "the intro's first caption"

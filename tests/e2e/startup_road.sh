@@ -131,7 +131,7 @@ wait_for_game() {
     s=$(shot "$name")
     count=$(convert "$s" -crop 880x100+200+480 +repage -fuzz 12% -fill black +opaque "rgb($caption)" \
             -fill white -opaque "rgb($caption)" -format "%[fx:int(mean*w*h)]" info:)
-    if [ "$count" -ge 300 ]; then game=$s; break; fi
+    if [ "$count" -ge 300 ] && [ "$(pixel "$s" 1240 300)" != "$start_background" ]; then game=$s; break; fi
     sleep 0.1
   done
   [ -n "$game" ] || fail "the game scene's intro was not drawn (no caption in $name)"

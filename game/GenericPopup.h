@@ -19,7 +19,8 @@ public:
     // callbacks[i] when there is one, then closes the popup. Replaces the texts and actions of an open popup.
     void Show(const std::string& questionString, const std::vector<std::string>& answerStrings,
               const std::vector<std::function<void()>>& callbacks);
-    // The popup is shown (a question is waiting for its answer).
+    // The popup is shown (a question is waiting for its answer). A question that must not take the place of
+    // another (the quit question) asks this first.
     bool IsOpen() const;
 
     engine::Ref<engine::Text> contentText;

@@ -116,7 +116,7 @@ void StoryUI::Update() {
         return;
     }
     const AnimationUI* animation = CurrentAnimation();
-    if (!animation) return;
+    if (!animation || static_cast<size_t>(cutsceneIndex) >= loadedFrames.size()) return;
     const auto& sprites = loadedFrames[static_cast<size_t>(cutsceneIndex)];
     int32_t count = static_cast<int32_t>(sprites.size());
     if (count > 0) {

@@ -1,6 +1,9 @@
 #include "sdk/backend/BackendClient.h"
 
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
@@ -47,6 +50,22 @@ BackendTransport* Transport() {
 }
 
 BackendError Bad(int status, std::string message) { return {status, Code::BadAnswer, "BadAnswer", std::move(message)}; }
+
+// A whole number of an answer's data. A fraction, a number past the range or a negative count is a malformed
+// answer (the conversion of such a number is undefined), reported like any other through a JSON exception.
+template <class Integer>
+Integer WholeNumber(const Json& value, const char* key) {
+    constexpr auto most = static_cast<std::uint64_t>(std::numeric_limits<Integer>::max());
+    const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= most
+                                                 : value.is_number_integer() &&
+                                                       (std::is_signed_v<Integer> || value.get<std::int64_t>() >= 0);
+    if (!fits) throw Json::type_error::create(302, std::string("\"") + key + "\" is not a whole number in range", &value);
+    return value.get<Integer>();
+}
+long long WholeNumberOr(const Json& data, const char* key, long long fallback) {
+    auto it = data.find(key);
+    return it == data.end() ? fallback : WholeNumber<long long>(*it, key);
+}
 
 // The answer's data, or the error it reports.
 std::optional<Json> Decode(const TransportReply& reply, BackendError& error) {
@@ -112,7 +131,7 @@ GetFilesResult ParseFiles(const Json& data) {
     GetFilesResult result;
     for (auto& [name, file] : data.at("files").items()) {
         result.metadata[name] = {file.at("fileName").get<std::string>(), file.at("downloadUrl").get<std::string>(),
-                                 file.at("size").get<std::uint64_t>()};
+                                 WholeNumber<std::uint64_t>(file.at("size"), "size")};
     }
     return result;
 }
@@ -192,7 +211,7 @@ void BackendClient::UpdateUserData(const std::map<std::string, std::string>& dat
     Json request{{"data", data}};
     Send<UpdateUserDataResult>(
         "update-user-data", request,
-        [](const Json& d) { return UpdateUserDataResult{d.value("dataVersion", 0LL)}; }, std::move(success),
+        [](const Json& d) { return UpdateUserDataResult{WholeNumberOr(d, "dataVersion", 0)}; }, std::move(success),
         std::move(failure));
 }
 
@@ -202,7 +221,7 @@ void BackendClient::GetUserData(const std::string& playFabId, Success<UserDataRe
         "get-user-data", request,
         [](const Json& d) {
             UserDataResult result;
-            result.dataVersion = d.value("dataVersion", 0LL);
+            result.dataVersion = WholeNumberOr(d, "dataVersion", 0);
             if (d.contains("data")) {
                 result.data.emplace();
                 for (auto& [key, record] : d.at("data").items()) {

@@ -17,6 +17,8 @@
 #   font-missing      the text fonts are gone
 #   font-damaged      the text fonts are damaged
 #   backend-silent    the backend accepts the connection and never answers
+#   supplement-tampered  two bytes of a metadata supplement changed in a copy of the content: the loader
+#                     refuses it, the player is shown the update failure and the game scene never opens
 #
 # The file-system and font scenarios use a mount namespace (unshare -m, root only); without one they are
 # skipped (exit status 77). The program's output is left in WORKDIR.
@@ -258,6 +260,25 @@ while True:
     wait_for_line "$game_reached" 60
     # The transport gives up after its timeout (30 s); the game goes on.
     wait_for_line "ConnectionFailed" 120
+    close_app
+    ;;
+  supplement-tampered)
+    copy_content
+    supplement=$work/content/hybridclr/aot/mscorlib.dll.bytes
+    [ -f "$supplement" ] || fail "no supplement $supplement in the content"
+    python3 - "$supplement" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+middle = len(data) // 2
+data[middle] ^= 0x5A
+data[middle + 7] ^= 0x01
+open(sys.argv[1], "wb").write(data)
+PY
+    start_app
+    wait_for_line "Failed to load AOT metadata 'hybridclr/aot/mscorlib.dll'" 60
+    sleep 3
+    grep -qF -- "$game_reached" "$out" && fail "the updatable code ran on a tampered supplement"
+    import -window root -crop 1280x720+0+0 +repage "$work/update-failure.png" || true
     close_app
     ;;
   *)

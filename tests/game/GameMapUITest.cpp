@@ -64,6 +64,15 @@ TEST_F(MissionMap, SpotsFromTheMissionIndexOnAreShownAndOnlyTheCurrentOneIsClick
     EXPECT_EQ(sound->heard, std::vector<ESfxType>{ESfxType::Click});
 }
 
+TEST_F(MissionMap, OnATouchScreenATapOnTheCurrentSpotCounts) {
+    engine::Input::SetTouchSupported(true);
+    Show(3);
+    TapAt(CenterOf(dynamic_cast<engine::RectTransform*>(&Spot(4)->GetTransform())));
+    EXPECT_TRUE(clicked.empty());
+    TapAt(CenterOf(dynamic_cast<engine::RectTransform*>(&Spot(3)->GetTransform())));
+    EXPECT_EQ(clicked, std::vector<MapSpotUI*>{Spot(3)});
+}
+
 TEST_F(MissionMap, AShownAgainMapMovesTheCurrentSpotOn) {
     Show(0);
     Show(1);

@@ -139,6 +139,16 @@ TEST_F(Cutscenes, EachFrameStaysAtLeastTheFrameTime) {
     for (int steps : durations) EXPECT_GE(steps * testsupport::kStep, 0.2);
 }
 
+TEST_F(Cutscenes, ATapMovesOnLikeAClick) {
+    engine::Input::SetTouchSupported(true);
+    story->ShowCutscene(true, nullptr);
+    TapAt({400, 300});
+    EXPECT_EQ(story->CutsceneIndex(), 1);
+    TapAt({400, 300});
+    EXPECT_EQ(story->CutsceneSlideIndex(), 1);
+    EXPECT_EQ(story->text->text, EnglishLocalization::LocalizeEnglish("CUTSCENE_INTRO_11"));
+}
+
 TEST_F(Cutscenes, ANewAnimationStartsAtItsFirstFrame) {
     story->introCutScene = {Animation(6, 1), Animation(3, 1)};
     story->ShowCutscene(true, nullptr);

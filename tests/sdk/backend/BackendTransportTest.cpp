@@ -141,6 +141,43 @@ TEST_F(BackendTransportTest, AnswersThatAreNotTheServicesAreReportedAsBadAnswers
     }
 }
 
+TEST_F(BackendTransportTest, CountsThatAreNotWholeNumbersInRangeAreBadAnswers) {
+    // Converting such numbers was undefined (a huge size or data version read as garbage).
+    const std::string file = R"({"data": {"files": {"a": {"fileName": "a", "downloadUrl": "u", "size": )";
+    struct Case {
+        const char* name;
+        bool files;  // a file listing, else a data version
+        std::string body;
+        bool accepted;
+    } cases[] = {
+        {"size past every integer", true, file + "1e300}}}}", false},
+        {"negative size", true, file + "-1}}}}", false},
+        {"fractional size", true, file + "1.5}}}}", false},
+        {"size", true, file + "18446744073709551615}}}}", true},
+        {"data version past every integer", false, R"({"data": {"dataVersion": 1e300}})", false},
+        {"data version past a 64-bit integer", false, R"({"data": {"dataVersion": 9223372036854775808}})", false},
+        {"data version", false, R"({"data": {"dataVersion": -3}})", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackendClient::SetTransport(std::make_shared<CannedTransport>(sdk::TransportReply{true, 200, c.body, {}}));
+        std::optional<sdk::BackendError> error;
+        bool done = false;
+        auto failed = [&](const sdk::BackendError& e) {
+            error = e;
+            done = true;
+        };
+        if (c.files) {
+            BackendClient::GetFiles({"e", "t"}, [&](const sdk::GetFilesResult&) { done = true; }, failed);
+        } else {
+            BackendClient::UpdateUserData({}, [&](const sdk::UpdateUserDataResult&) { done = true; }, failed);
+        }
+        ASSERT_TRUE(FramesUntil([&] { return done; }));
+        EXPECT_EQ(!error, c.accepted);
+        if (error) EXPECT_EQ(error->code, Code::BadAnswer) << error->Report();
+    }
+}
+
 TEST_F(BackendTransportTest, TextThatIsNotUtf8FailsTheCallInsteadOfThrowing) {
     BackendClient::SetTransport(std::make_shared<CannedTransport>(sdk::TransportReply{true, 200, R"({"data": {}})", {}}));
     std::optional<sdk::BackendError> error;

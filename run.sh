@@ -12,9 +12,9 @@ cd "$(dirname "$0")"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILECARDS_TESTS=OFF -DTILECARDS_BENCH=OFF >/dev/null
 cmake --build build/release -j "$(nproc)" --target tilecards
 
-settings="${XDG_CONFIG_HOME:-$HOME/.config}/tilecards/settings.json"
 dev_settings=build/release/dev-settings.env
-has_setting() { [ -n "${!1:-}" ] || grep -qs "\"$1\"" "$settings"; }
+# The game itself says whether a setting is set (environment, or a settings file it can read).
+has_setting() { build/release/tilecards --has-setting "$1"; }
 if ! has_setting QELT_GAME_ID || ! has_setting UMENG_CLIENT_ID_ANDROID; then
   if [ ! -f "$dev_settings" ]; then
     (umask 077

@@ -1,7 +1,9 @@
 // The Tilecards executable: registers every type, opens the first scene and runs the frame loop.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/AppLoop.h"
@@ -10,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Settings.h"
 #include "engine/reflect/EngineTypes.h"
 #include "game/GameTypes.h"
 #include "model/ModelTypes.h"
@@ -23,12 +26,36 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: tilecards [--content DIR] [--scene NAME] [--frames N] [--screenshot PNG] [--headless]\n"
+                 "       tilecards --has-setting NAME\n"
                  "  --content DIR  folder of the packed read-only files (default: $TILECARDS_CONTENT or the built "
                  "content)\n"
                  "  --scene NAME   open this scene first instead of the scene with build index 0\n"
                  "  --frames N     run N frames and exit (smoke runs)\n"
                  "  --screenshot PNG  save the last frame there (with --frames, or when the game quits)\n"
-                 "  --headless     no window: frames run without drawing\n");
+                 "  --headless     no window: frames run without drawing\n"
+                 "  --has-setting NAME  exit with 0 when the setting NAME is set (environment or settings file), "
+                 "else 1\n");
+}
+
+// The most frames --frames runs: about 46 hours at 60 frames per second.
+constexpr long long MaxFrames = 10'000'000;
+
+// A whole number from 1 to MaxFrames written in decimal digits only; none otherwise.
+std::optional<int> ParseFrameCount(const std::string& text) {
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    auto [next, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || text[0] == '+' || text[0] == '-' || ec != std::errc() || next != end || value < 1 ||
+        value > MaxFrames)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// Whether a window can be shown: an X or Wayland display, or a video driver chosen by the player.
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
 }
 
 int Fatal(const std::string& message) {
@@ -55,12 +82,22 @@ int main(int argc, char** argv) {
             engine::Paths::SetContentDir(value());
         else if (arg == "--scene")
             scene = value();
-        else if (arg == "--frames")
-            options.maxFrames = std::atoi(value().c_str());
+        else if (arg == "--frames") {
+            std::string text = value();
+            auto frames = ParseFrameCount(text);
+            if (!frames) {
+                std::fprintf(stderr, "tilecards: --frames takes a whole number from 1 to %lld, not \"%s\"\n",
+                             MaxFrames, engine::EscapeControl(text).c_str());
+                return 2;
+            }
+            options.maxFrames = *frames;
+        }
         else if (arg == "--screenshot")
             options.screenshotPath = value();
         else if (arg == "--headless")
             options.headless = true;
+        else if (arg == "--has-setting")
+            return engine::Settings::Get(value()) ? 0 : 1;
         else if (arg == "--help" || arg == "-h") {
             Usage();
             return 0;
@@ -68,6 +105,13 @@ int main(int argc, char** argv) {
             Usage();
             return 2;
         }
+    }
+
+    if (!options.headless && !HasDisplay()) {
+        std::fprintf(stderr,
+                     "tilecards: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); run it "
+                     "in a desktop session or under xvfb-run, or pass --headless to run without a window\n");
+        return 1;
     }
 
     std::string logPath = engine::Paths::StateDir() + "/tilecards.log";

@@ -11,9 +11,17 @@
 
 namespace cardlookups {
 
-void ReportMissing(const char* who, const char* what, bool found) {
+namespace {
+std::map<std::string, bool>& Reported() {
     static std::map<std::string, bool> reported;
-    bool& once = reported[what];
+    return reported;
+}
+}  // namespace
+
+void ForgetReports() { Reported().clear(); }
+
+void ReportMissing(const char* who, const char* what, bool found) {
+    bool& once = Reported()[what];
     if (found) {
         once = false;
         return;

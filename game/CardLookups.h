@@ -19,6 +19,8 @@ void PlaySound(ESfxType sound);
 DataManager* Catalogue();
 // Logs "<who>: no <what> in the scene" once per missing streak of `what`.
 void ReportMissing(const char* who, const char* what, bool found);
+// Forgets what was reported, so that the next miss is logged again (tests).
+void ForgetReports();
 // The pointer helper's answers.
 glm::vec2 PointerPosition();
 bool IsTouchDevice();

@@ -20,8 +20,9 @@ std::vector<std::uint8_t> CompressionHelper::Compress(std::span<const std::uint8
     return ValueOrThrow(engine::GzipCompress(data));
 }
 
-std::vector<std::uint8_t> CompressionHelper::Decompress(std::span<const std::uint8_t> compressedData) {
-    return ValueOrThrow(engine::GzipDecompress(compressedData));
+std::vector<std::uint8_t> CompressionHelper::Decompress(std::span<const std::uint8_t> compressedData,
+                                                        std::optional<std::size_t> maxBytes) {
+    return ValueOrThrow(engine::GzipDecompress(compressedData, maxBytes));
 }
 
 void CompressionHelper::TestCompression() {

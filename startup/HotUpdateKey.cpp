@@ -1,8 +1,10 @@
 #include "startup/HotUpdateKey.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Settings.h"
 #include "engine/crypto/SecureRandom.h"
@@ -14,16 +16,27 @@
 
 namespace {
 
-// Reads one 16-byte value written as 32 hexadecimal digits; `source` names where it came from.
+// Reads one 16-byte value, written either as 16 ASCII characters (their bytes are the value) or as 32
+// hexadecimal digits; `source` names where it came from. The two forms cannot be confused: they differ in length.
 std::optional<std::array<std::uint8_t, 16>> ParseKeyText(const std::string& text, const std::string& source,
                                                          std::string& error) {
+    std::array<std::uint8_t, 16> value{};
+    if (text.size() == 16) {
+        bool printable = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
+        if (!printable) {
+            error = source + " has 16 bytes but not 16 printable ASCII characters";
+            return std::nullopt;
+        }
+        std::copy(text.begin(), text.end(), value.begin());
+        return value;
+    }
     auto bytes = engine::ParseHex(text);
     if (!bytes || bytes->size() != 16) {
-        error = source + " must be 32 hexadecimal digits (16 bytes); it has " + std::to_string(text.size()) +
-                " characters" + (bytes ? "" : " and is not hexadecimal");
+        error = source + " must be 16 ASCII characters or 32 hexadecimal digits (16 bytes); it has " +
+                std::to_string(text.size()) + " characters" +
+                (text.size() == 32 && !bytes ? " and is not hexadecimal" : "");
         return std::nullopt;
     }
-    std::array<std::uint8_t, 16> value{};
     std::copy(bytes->begin(), bytes->end(), value.begin());
     return value;
 }
@@ -51,11 +64,16 @@ HotUpdateKeyResult FromFile(const std::string& path) {
                        " is set, and the development key file " + path + " cannot be read";
         return result;
     }
-    auto document = nlohmann::json::parse(text, nullptr, false);
+    std::string parseError;
+    auto document = engine::ParseJson(text, path, parseError);
+    if (!document) {
+        result.error = "the development key file cannot be read: " + parseError;
+        return result;
+    }
     auto field = [&](const char* name) -> std::optional<std::string> {
-        if (!document.is_object()) return std::nullopt;
-        auto it = document.find(name);
-        if (it == document.end() || !it->is_string()) return std::nullopt;
+        if (!document->is_object()) return std::nullopt;
+        auto it = document->find(name);
+        if (it == document->end() || !it->is_string()) return std::nullopt;
         return it->get<std::string>();
     };
     auto key = field(HotUpdateKeys::KeySetting), iv = field(HotUpdateKeys::IvSetting);

@@ -1,6 +1,7 @@
 #pragma once
-// The AES-128 key and initialisation vector of the updatable code: two settings of 32 hexadecimal digits
-// (16 bytes) each, TILECARDS_HOTUPDATE_AES_KEY and TILECARDS_HOTUPDATE_AES_IV. The packing tool enciphers
+// The AES-128 key and initialisation vector of the updatable code: two settings of 16 bytes each,
+// TILECARDS_HOTUPDATE_AES_KEY and TILECARDS_HOTUPDATE_AES_IV, each written as 16 ASCII characters (the
+// characters' bytes) or as 32 hexadecimal digits. The packing tool enciphers
 // the payload with them and DllDecryptor deciphers it with them.
 //
 // A development checkout sets neither: the build then creates a random pair in a key file under the build
@@ -27,7 +28,8 @@ public:
     static constexpr const char* IvSetting = "TILECARDS_HOTUPDATE_AES_IV";
 
     // The pair from the settings; when both are absent, from `devKeyFile` (skipped when empty). A setting of
-    // another form than 32 hexadecimal digits, one setting without the other, or no source at all is an error.
+    // another form (16 ASCII characters, or 32 hexadecimal digits), one setting without the other, or no source
+    // at all is an error.
     static HotUpdateKeyResult Load(const std::string& devKeyFile);
     // Load with the development key file of this build.
     static HotUpdateKeyResult Load() { return Load(DevKeyFile()); }

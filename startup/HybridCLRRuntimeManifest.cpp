@@ -3,6 +3,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
+
 namespace {
 
 using Json = nlohmann::json;
@@ -36,12 +38,11 @@ void ReadLength(const Json& object, const char* name, std::int64_t& field) {
 }  // namespace
 
 std::optional<HybridCLRRuntimeManifest> HybridCLRRuntimeManifest::FromJson(std::string_view text) {
-    Json document;
-    try {
-        document = Json::parse(text);
-    } catch (const Json::exception& e) {
-        throw ManifestFormatError(e.what());
-    }
+    // A repeated member would leave one of two values in force without a word: refused.
+    std::string error;
+    auto parsed = engine::ParseJson(text, "hybridclr/manifest", error, {.refuseRepeatedKeys = true});
+    if (!parsed) throw ManifestFormatError(error);
+    const Json& document = *parsed;
     if (document.is_null()) return std::nullopt;
     if (!document.is_object()) throw ManifestFormatError("the manifest must be a JSON object");
 

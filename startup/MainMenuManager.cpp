@@ -139,6 +139,8 @@ void MainMenuManager::ShowLoadError(const std::string& message) {
 }
 
 void MainMenuManager::OnLoaderComplete() {
+    // The loader's work ends here, whatever follows: a later login success runs the road again.
+    _loaderWorking = false;
     if (auto failure = InvokeHotUpdateEntry()) {
         SetText(std::string(UpdateFailedText) + "\n" + *failure);
         return;

@@ -12,8 +12,9 @@
 // Failures of the loader, of the entry point and of the scene load are shown in the loading text with the
 // advice to restart the game; nothing retries. The slider and the text label may be unset: displays skip them.
 //
-// A second login success while a loader is working (from the first success until the loader reports a failure)
-// stores the identity and starts the backend login again, but adds no second loader.
+// A second login success while a loader is working (from the first success until the loader reports its failure
+// or its completion) stores the identity and starts the backend login again, but adds no second loader. A
+// success after the load has ended, however it ended, runs the whole road again.
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -46,8 +47,9 @@ bool ParseCatalogueIndex(std::string_view text, const std::string& documentName,
         error = documentName + ": " + where + (where.empty() ? "" : ": ") + what;
         return false;
     };
-    Json document = Json::parse(text, nullptr, false);
-    if (document.is_discarded()) return fail("", "not valid JSON");
+    auto parsed = ParseJson(text, documentName, error, {.refuseRepeatedKeys = true});
+    if (!parsed) return false;
+    Json& document = *parsed;
     if (!document.is_object()) return fail("", "the index must be a JSON object");
     for (auto it = document.begin(); it != document.end(); ++it)
         if (it.key() != "catalogues" && it.key() != "entries")

@@ -2,6 +2,7 @@
 
 #include "engine/catalogue/CatalogueState.h"
 #include "engine/core/Log.h"
+#include "engine/net/AddressText.h"
 
 // The operations on content: initialisation, text assets, scenes, and clearing a cached download.
 namespace engine::catalogue_detail {
@@ -47,11 +48,11 @@ Routine InitializeRoutine(std::shared_ptr<CatalogueOperation<CatalogueInitResult
             std::string why = remoteSet->error;
             remoteSet = CachedRemoteSet(*s.cache);
             if (remoteSet->ok) {
-                Log::Warning("Catalogue: the index of " + s.remote->Root() + " cannot be read (" + why +
-                             "); using its cached copy");
+                Log::Warning("Catalogue: the index of " + AddressForLog(s.remote->Root()) + " cannot be read (" +
+                             why + "); using its cached copy");
             } else {
-                Log::Warning("Catalogue: the index of " + s.remote->Root() + " cannot be read (" + why +
-                             "); using local content only");
+                Log::Warning("Catalogue: the index of " + AddressForLog(s.remote->Root()) + " cannot be read (" +
+                             why + "); using local content only");
                 remoteSet.reset();
             }
         }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/net/AddressText.h"
 #include "engine/net/HttpClient.h"
 
 namespace engine {
@@ -82,7 +83,9 @@ public:
         request.maxResponseBytes = limit;
         std::string startError;
         HttpClient::Id id = HttpClient::Send(
-            std::move(request), [job, url](HttpResponse response) { Finish(*job, url, std::move(response)); },
+            std::move(request), [job, shown = AddressForLog(url)](HttpResponse response) {
+                Finish(*job, shown, std::move(response));
+            },
             [job](std::int64_t received, std::int64_t total) {
                 job->received = received;
                 if (total > 0) job->expected = total;
@@ -90,10 +93,10 @@ public:
             &startError);
         if (!id) {
             job->done = true;
-            job->error = "cannot download " + url + ": " + startError;
+            job->error = "cannot download " + AddressForLog(url) + ": " + startError;
             return job;
         }
-        transfers.push_back({id, url, job});
+        transfers.push_back({id, AddressForLog(url), job});
         return job;
     }
 
@@ -108,7 +111,7 @@ public:
             HttpClient::Cancel(t.id);
             if (!t.job->done) {
                 t.job->done = true;
-                t.job->error = "the download of " + t.url + " was cancelled";
+                t.job->error = "the download of " + t.shownUrl + " was cancelled";
             }
         }
         transfers.clear();
@@ -120,18 +123,18 @@ public:
 private:
     struct Transfer {
         HttpClient::Id id = 0;
-        std::string url;
+        std::string shownUrl;  // as it may be logged
         std::shared_ptr<FetchJob> job;
     };
 
-    static void Finish(FetchJob& job, const std::string& url, HttpResponse response) {
+    static void Finish(FetchJob& job, const std::string& shownUrl, HttpResponse response) {
         job.done = true;
         if (response.outcome == HttpResponse::Outcome::TooLarge) {
-            job.error = url + " sent more than the " + std::to_string(*job.limit) + " bytes its index gives";
+            job.error = shownUrl + " sent more than the " + std::to_string(*job.limit) + " bytes its index gives";
         } else if (response.outcome == HttpResponse::Outcome::Failed) {
-            job.error = "cannot download " + url + ": " + response.ErrorText();
+            job.error = "cannot download " + shownUrl + ": " + response.ErrorText();
         } else if (response.status != 200) {
-            job.error = "cannot download " + url + ": HTTP status " + std::to_string(response.status);
+            job.error = "cannot download " + shownUrl + ": HTTP status " + std::to_string(response.status);
         } else {
             job.ok = true;
             job.data = std::move(response.body);

@@ -1,5 +1,8 @@
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -137,6 +140,9 @@ void Log::ResetToDefault() {
 bool Log::AddFileSink(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    // The log is the player's own: created owner-only, and an older one made owner-only too.
+    if (int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
     auto sink = std::make_shared<FileSink>(path);
     if (!sink->Ok()) return false;
     AddSink(sink);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -30,13 +31,15 @@ void Load() {
     if (!std::filesystem::exists(path)) return;
     std::string text;
     bool ok = ReadFile(path, text);
-    nlohmann::json parsed;
+    std::optional<nlohmann::json> parsed;
+    std::string why = "unreadable";
     if (ok) {
-        parsed = nlohmann::json::parse(text, nullptr, false);
-        ok = !parsed.is_discarded() && parsed.is_object();
+        parsed = ParseJson(text, path, why);
+        ok = parsed && parsed->is_object();
+        if (parsed && !ok) why = "not a JSON object";
     }
     if (ok) {
-        s.values = std::move(parsed);
+        s.values = std::move(*parsed);
         return;
     }
     auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
@@ -45,7 +48,8 @@ void Load() {
     std::string aside = path + ".corrupt-" + std::to_string(stamp);
     std::error_code ec;
     std::filesystem::rename(path, aside, ec);
-    Log::Warning("Preferences file " + path + " is unreadable or not a JSON object; it was moved to " +
+    Log::Warning("Preferences file " + path + " is " + (parsed || why == "unreadable" ? why : "not JSON (" + why + ")") +
+                 "; it was moved to " +
                  (ec ? std::string("(could not move: ") + ec.message() + ")" : aside) +
                  " and the preferences start empty");
 }

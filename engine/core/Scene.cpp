@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -63,8 +64,10 @@ bool SceneManager::LoadBuildList(const std::string& path, std::string& error) {
         error = "cannot read the scene list " + path;
         return false;
     }
-    auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_array()) {
+    auto parsed = ParseJson(text, path, error);
+    if (!parsed) return false;
+    const nlohmann::json& doc = *parsed;
+    if (!doc.is_array()) {
         error = path + ": the scene list must be a JSON array";
         return false;
     }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -29,12 +30,14 @@ void LoadFile(State& s) {
     s.file = nlohmann::json::object();
     std::string text;
     if (!ReadFile(Settings::FilePath(), text)) return;
-    auto parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        Log::Warning("Settings file " + Settings::FilePath() + " is not a JSON object; it is ignored");
+    std::string error;
+    auto parsed = ParseJson(text, Settings::FilePath(), error);
+    if (!parsed || !parsed->is_object()) {
+        Log::Warning("Settings file " + (parsed ? Settings::FilePath() + " is not a JSON object" : error) +
+                     "; it is ignored");
         return;
     }
-    s.file = std::move(parsed);
+    s.file = std::move(*parsed);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <zlib.h>
 
@@ -32,9 +33,10 @@ std::string ZlibMessage(const z_stream& s, int rc) {
     return "zlib error " + std::to_string(rc);
 }
 
-// Makes room for at least `want` more bytes after `used` and points the stream's output there.
-void PrepareOutput(z_stream& s, ByteBuffer& out, size_t used, size_t want) {
-    if (out.size() - used < want) out.resize(std::max(out.size() * 2, used + want));
+// Makes room for at least `want` more bytes after `used` (never more than `limit` in all) and points the
+// stream's output there.
+void PrepareOutput(z_stream& s, ByteBuffer& out, size_t used, size_t want, size_t limit = SIZE_MAX) {
+    if (out.size() - used < want) out.resize(std::min(std::max(out.size() * 2, used + want), std::max(limit, used)));
     s.next_out = out.data() + used;
     s.avail_out = static_cast<uInt>(std::min(out.size() - used, MaxChunk));
 }
@@ -75,7 +77,7 @@ static ByteBuffer Compress(ByteView data) {
     return out;
 }
 
-static ByteBuffer Decompress(ByteView data) {
+static ByteBuffer Decompress(ByteView data, size_t cap) {
     if (data.empty()) throw GzipFailure{"gzip: the input is empty"};
     if (data[0] != 0x1f || (data.size() >= 2 && data[1] != 0x8b)) throw GzipFailure{"gzip: the input is not gzip data"};
 
@@ -84,17 +86,21 @@ static ByteBuffer Decompress(ByteView data) {
     if (rc != Z_OK) throw GzipFailure{"gzip: cannot start the decompressor: " + ZlibMessage(s, rc)};
     InflateGuard guard{&s};
 
-    ByteBuffer out(std::min<size_t>(std::max<size_t>(data.size() * 4, 4096), 64u << 20));
+    // One byte of room past the cap tells a stream that reaches the cap from one that passes it.
+    const size_t limit = cap == SIZE_MAX ? cap : cap + 1;
+    ByteBuffer out(std::min<size_t>({std::max<size_t>(data.size() * 4, 4096), 64u << 20, limit}));
     size_t consumed = 0;
     size_t produced = 0;
     for (;;) {
         RefillInput(s, data, consumed);
         size_t inBefore = s.avail_in;
-        PrepareOutput(s, out, produced, 64 * 1024);
+        PrepareOutput(s, out, produced, 64 * 1024, limit);
         size_t outBefore = s.avail_out;
         rc = inflate(&s, Z_NO_FLUSH);
         consumed += inBefore - s.avail_in;
         produced += outBefore - s.avail_out;
+        if (produced > cap)
+            throw GzipFailure{"gzip: the data decompresses to more than " + std::to_string(cap) + " bytes"};
 
         if (rc == Z_STREAM_END) {
             // The member's CRC-32 and length have been checked. Another member may follow.
@@ -112,6 +118,9 @@ static ByteBuffer Decompress(ByteView data) {
         if (rc != Z_OK && rc != Z_BUF_ERROR) throw GzipFailure{"gzip: decompression failed: " + ZlibMessage(s, rc)};
         // No more input, room left for output, and the member is not finished: the data was cut short.
         if (consumed == data.size() && s.avail_out > 0) throw GzipFailure{"gzip: the data is truncated"};
+        // Defensive: room is always made while produced <= cap, so zlib cannot stall for want of output.
+        if (rc == Z_BUF_ERROR && s.avail_out == 0 && out.size() >= limit)
+            throw GzipFailure{"gzip: the data decompresses to more than " + std::to_string(cap) + " bytes"};
     }
     out.resize(produced);
     return out;
@@ -127,9 +136,9 @@ CryptoResult<ByteBuffer> GzipCompress(ByteView data) {
     }
 }
 
-CryptoResult<ByteBuffer> GzipDecompress(ByteView data) {
+CryptoResult<ByteBuffer> GzipDecompress(ByteView data, std::optional<std::size_t> maxOutputBytes) {
     try {
-        return Result::Success(Decompress(data));
+        return Result::Success(Decompress(data, maxOutputBytes.value_or(GzipMaxOutputBytes)));
     } catch (const GzipFailure& f) {
         return Result::Failure(f.message);
     } catch (const std::bad_alloc&) {

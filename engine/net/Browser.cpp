@@ -10,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/net/AddressText.h"
 #include "engine/net/WebRequest.h"
 
 extern char** environ;
@@ -48,7 +49,7 @@ void Browser::Reap() {
 
 bool Browser::OpenURL(const std::string& url) {
     if (!IsWebAddress(url)) {
-        Log::Error("Browser: refused to open \"" + EscapeControl(url) + "\": only http and https addresses are opened");
+        Log::Error("Browser: refused to open \"" + AddressForLog(url) + "\": only http and https addresses are opened");
         return false;
     }
     auto& s = S();
@@ -62,11 +63,11 @@ bool Browser::OpenURL(const std::string& url) {
                  ? ::posix_spawnp(&pid, s.opener.c_str(), nullptr, nullptr, argv.data(), environ)
                  : ::posix_spawn(&pid, s.opener.c_str(), nullptr, nullptr, argv.data(), environ);
     if (rc != 0) {
-        Log::Error("Browser: cannot start " + s.opener + " to open " + url + ": " + std::strerror(rc));
+        Log::Error("Browser: cannot start " + s.opener + " to open " + AddressForLog(url) + ": " + std::strerror(rc));
         return false;
     }
     s.children.push_back(pid);
-    Log::Info("Browser: opening " + url);
+    Log::Info("Browser: opening " + AddressForLog(url));
     return true;
 }
 

@@ -28,8 +28,11 @@ public:
     static std::shared_ptr<WebRequest> Get(std::string url);
     ~WebRequest();
 
+    // The largest response body taken unless the caller sets another limit.
+    static constexpr std::size_t MaxResponseBytes = std::size_t{16} << 20;
+
     double timeoutSeconds = 30.0;
-    std::size_t maxResponseBytes = 16u << 20;
+    std::size_t maxResponseBytes = MaxResponseBytes;
 
     // Starts the transfer (once; later calls return the same operation). The operation completes in the frame
     // loop when the transfer ends, however it ends; an address that is not http or https completes at once.

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Paths.h"
 #include "engine/reflect/DocumentReader.h"
 #include "engine/reflect/Registry.h"
@@ -39,9 +40,11 @@ std::shared_ptr<void> LoadDocumentAsset(std::type_index type, const std::string&
         error = "asset \"" + address + "\": cannot read " + path;
         return nullptr;
     }
-    auto doc = nlohmann::json::parse(text, nullptr, false);
     std::string docName = address + ".json";
-    if (doc.is_discarded() || !doc.is_object()) {
+    auto parsed = ParseJson(text, docName, error);
+    if (!parsed) return nullptr;
+    nlohmann::json& doc = *parsed;
+    if (!doc.is_object()) {
         error = docName + ": not a JSON object";
         return nullptr;
     }
@@ -88,8 +91,10 @@ std::shared_ptr<Template> LoadTemplate(const std::string& address, std::string& 
         error = "template \"" + address + "\": cannot read " + path;
         return nullptr;
     }
-    auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("root") || !doc["root"].is_object()) {
+    auto parsed = ParseJson(text, address + ".json", error);
+    if (!parsed) return nullptr;
+    nlohmann::json& doc = *parsed;
+    if (!doc.is_object() || !doc.contains("root") || !doc["root"].is_object()) {
         error = address + ".json: a template document must be an object with an object \"root\"";
         return nullptr;
     }

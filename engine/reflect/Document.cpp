@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/RectTransform.h"
@@ -395,8 +396,10 @@ bool BuildScene(Scene& scene, const std::string& path, std::string& error,
     std::string name = path;
     std::string content = Paths::ContentDir() + "/";
     if (name.rfind(content, 0) == 0) name = name.substr(content.size());
-    auto doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+    auto parsed = ParseJson(text, name, error);
+    if (!parsed) return false;
+    Json& doc = *parsed;
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         error = name + ": a scene document must be an object with an array \"objects\"";
         return false;
     }

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "sdk/backend/BackendService.h"
@@ -73,11 +74,13 @@ std::optional<Json> Decode(const TransportReply& reply, BackendError& error) {
         error = {0, Code::ConnectionFailed, "ConnectionFailed", "the backend cannot be reached: " + reply.error};
         return std::nullopt;
     }
-    Json body = Json::parse(reply.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object()) {
-        error = Bad(reply.status, "the answer is not a JSON object");
+    std::string parseError;
+    auto parsed = engine::ParseJson<Json>(reply.body, "the answer", parseError);
+    if (!parsed || !parsed->is_object()) {
+        error = Bad(reply.status, parsed ? "the answer is not a JSON object" : parseError);
         return std::nullopt;
     }
+    Json& body = *parsed;
     if (reply.status == 200 && body.contains("data") && body["data"].is_object()) return body["data"];
     const Json* e = body.contains("error") ? &body["error"] : nullptr;
     if (e && e->is_object() && e->value("code", Json()).is_number_integer() && e->value("name", Json()).is_string() &&

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Paths.h"
 #include "sdk/Tokens.h"
 
@@ -64,18 +65,10 @@ std::string NowText() {
 
 // Parses a request, refusing repeated keys in any object (a plain parser would keep only the last one).
 Json ParseRequest(std::string_view text) {
-    std::vector<std::set<std::string>> keys;
-    std::optional<std::string> repeated;
-    auto check = [&](int, Json::parse_event_t event, Json& parsed) {
-        if (event == Json::parse_event_t::object_start) keys.emplace_back();
-        if (event == Json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
-        if (event == Json::parse_event_t::key && !keys.empty() && !keys.back().insert(parsed.get<std::string>()).second)
-            repeated = parsed.get<std::string>();
-        return true;
-    };
-    Json request = Json::parse(text.begin(), text.end(), check, false);
-    if (request.is_discarded()) Invalid("the request is not valid JSON");
-    if (repeated) Invalid("the request repeats the key \"" + *repeated + "\"");
+    std::string error;
+    auto parsed = engine::ParseJson<Json>(text, "the request", error, {.refuseRepeatedKeys = true});
+    if (!parsed) Invalid(error);
+    Json request = std::move(*parsed);
     if (!request.is_object()) Invalid("the request is not a JSON object");
     return request;
 }

@@ -60,6 +60,11 @@ std::string AddressForLog(const std::string& address);
 // with delivered false.
 class HttpTransport : public BackendTransport {
 public:
+    // Answers are taken whole in memory and parsed on the main thread, so their size is bounded: a longer
+    // answer ends the transfer and replies with delivered false and an error naming the limit.
+    static constexpr std::int64_t MaxCallAnswerBytes = std::int64_t{8} << 20;  // a call's JSON answer
+    static constexpr std::int64_t MaxFileBytes = std::int64_t{64} << 20;       // a file fetched with Get
+
     // `base` must pass CheckServiceAddress (asserted).
     explicit HttpTransport(std::string base, long timeoutSeconds = 30);
     ~HttpTransport() override;

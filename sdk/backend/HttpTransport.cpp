@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/Engine.h"
+#include "engine/net/AddressText.h"
 #include "engine/net/HttpClient.h"
 #include "sdk/backend/BackendTransport.h"
 
@@ -56,9 +57,7 @@ bool CheckServiceAddress(const std::string& address, std::string& error) {
     return ok;
 }
 
-std::string AddressForLog(const std::string& address) {
-    return address.substr(0, address.find_first_of("?#"));
-}
+std::string AddressForLog(const std::string& address) { return engine::AddressForLog(address); }
 
 struct HttpTransport::Impl {
     std::string base;
@@ -78,16 +77,19 @@ struct HttpTransport::Impl {
         request.connectTimeoutMs = std::min(timeoutSeconds, 10L) * 1000;
         request.timeoutMs = timeoutSeconds * 1000;
         request.headers.push_back("Expect:");
+        const std::optional<std::int64_t> limit = request.maxResponseBytes;
         // The id is known only once Send returns; the completion reads it from here.
         auto id = std::make_shared<engine::HttpClient::Id>(0);
         std::string startError;
         *id = engine::HttpClient::Send(
             std::move(request),
-            [this, id, done](engine::HttpResponse response) mutable {
+            [this, id, done, limit](engine::HttpResponse response) mutable {
                 inFlight.erase(*id);
                 TransportReply reply;
                 if (response.outcome == engine::HttpResponse::Outcome::Answered)
                     reply = {true, static_cast<int>(response.status), std::move(response.body), {}};
+                else if (response.outcome == engine::HttpResponse::Outcome::TooLarge)
+                    reply.error = "the answer is larger than " + std::to_string(*limit) + " bytes";
                 else
                     reply.error = response.ErrorText();
                 finished.emplace_back(std::move(done), std::move(reply));
@@ -125,6 +127,7 @@ void HttpTransport::Call(const std::string& action, std::string request, const s
     r.url = impl->base + "/api/" + action;
     r.body = std::move(request);
     r.headers.push_back("Content-Type: application/json");
+    r.maxResponseBytes = MaxCallAnswerBytes;
     if (!sessionTicket.empty()) r.headers.push_back("X-Session-Ticket: " + sessionTicket);
     // No redirects for calls: the ticket header must reach only the configured service.
     r.followRedirects = false;
@@ -135,6 +138,7 @@ void HttpTransport::Get(const std::string& address, ReplyFunc done) {
     engine::HttpRequest r;
     r.url = address;
     r.followRedirects = true;
+    r.maxResponseBytes = MaxFileBytes;
     impl->Start(std::move(r), std::move(done));
 }
 
@@ -145,6 +149,7 @@ void HttpTransport::Put(const std::string& address, std::vector<std::uint8_t> by
     r.body.assign(bytes.begin(), bytes.end());
     r.headers.push_back("Content-Type: application/octet-stream");
     r.followRedirects = false;
+    r.maxResponseBytes = MaxCallAnswerBytes;
     impl->Start(std::move(r), std::move(done));
 }
 

@@ -76,9 +76,10 @@ TEST_F(BoardLayoutTest, NeighbourExclusionActsOnlyWithinOneEntry) {
         TerrainGrid grid = Generate({5, 5}, {{ETerrainType::Lake, 4}});
         for (int x = 0; x < 5; ++x)
             for (int y = 0; y < 5; ++y)
-                if (grid.At(x, y) == ETerrainType::Lake)
+                if (grid.At(x, y) == ETerrainType::Lake) {
                     for (glm::ivec2 near : BoardLayout::GetCrossTiles({x, y}, {5, 5}))
                         EXPECT_NE(grid[near], ETerrainType::Lake) << "seed " << seed;
+                }
     }
 }
 

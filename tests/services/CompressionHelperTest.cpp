@@ -27,6 +27,13 @@ TEST(CompressionHelperTest, DecompressOfDataWithoutGzipHeaderReachesTheCaller) {
     }
 }
 
+TEST(CompressionHelperTest, OutputPastTheCallersCapIsAnError) {
+    std::vector<std::uint8_t> bytes(5000, 'x');
+    auto packed = CompressionHelper::Compress(bytes);
+    EXPECT_EQ(CompressionHelper::Decompress(packed, 5000), bytes);
+    EXPECT_THROW(CompressionHelper::Decompress(packed, 4999), CompressionError);
+}
+
 TEST(CompressionHelperTest, SelfTestLogsSizesThenTheRestoredText) {
     auto log = engine::Log::Capture();
     CompressionHelperProbe::TestCompression();

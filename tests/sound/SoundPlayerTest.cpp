@@ -48,8 +48,9 @@ TEST_F(SoundPlayerTest, WithoutASoundPlayerOrTableEntryNothingPlaysAfterOneWarni
         Frames(2);
         EXPECT_EQ(log->Count(LogLevel::Warning), 1u);
         EXPECT_EQ(log->Count(LogLevel::Error), 0u);
-        if (c.withPlayer)
+        if (c.withPlayer) {
             for (AudioChannel* channel : Channels()) EXPECT_FALSE(channel->IsPlaying());
+        }
         EXPECT_EQ(SoundManager::CurrentMusicSound(), nullptr);
     }
 }

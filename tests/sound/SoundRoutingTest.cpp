@@ -69,7 +69,9 @@ TEST_F(SoundRoutingTest, PlayRoutesBySoundTypeAndLooping) {
         AudioChannel* channel = Channels()[static_cast<size_t>(c.channel)];
         EXPECT_EQ(channel->Clip(), c.loops ? clip : nullptr);
         EXPECT_EQ(channel->Loop(), c.loops);
-        if (c.loops) EXPECT_NEAR(channel->Time(), c.startsAt, 1e-3);
+        if (c.loops) {
+            EXPECT_NEAR(channel->Time(), c.startsAt, 1e-3);
+        }
         EXPECT_EQ(SoundManager::CurrentMusicSound(), c.becomesMusic ? sound : nullptr);
         Random::ClearScript();
     }

@@ -147,7 +147,11 @@ TEST_F(DriverDllTest, EachFailureGivesOneErrorLineAndOneErrorCallbackAndNoComple
         {"no manifest", with([](Road& r) { r.withManifest = false; }),
          "HybridCLR manifest was not found at address 'hybridclr/manifest'."},
         {"manifest not JSON", with([](Road& r) { r.manifestText = "{oops"; }),
-         "HybridCLR manifest is invalid: [json.exception.parse_error.101]", true},
+         "HybridCLR manifest is invalid: hybridclr/manifest: line 1, column 2: syntax error", true},
+        {"repeated manifest key",
+         with([](Road& r) { r.manifestText = R"({"hotUpdatePlainLength": 0, "hotUpdatePlainLength": 1})"; }),
+         "HybridCLR manifest is invalid: hybridclr/manifest: the key \"hotUpdatePlainLength\" is repeated in one "
+         "object"},
         {"manifest member of the wrong type", with([](Road& r) { r.manifestText = R"({"hotUpdatePlainLength": "1"})"; }),
          "HybridCLR manifest is invalid: member 'hotUpdatePlainLength' must be an integer"},
         {"empty payload address", with([](Road& r) { r.manifestPatch = R"({"hotUpdateAssemblyAddress": ""})"; }),

@@ -30,6 +30,18 @@ TEST_F(HotUpdateKeyTest, ReadsBothSettingsAsSixteenBytesEach) {
     EXPECT_FALSE(std::filesystem::exists(KeyFile())) << "settings never create a key file";
 }
 
+TEST_F(HotUpdateKeyTest, SixteenCharactersAreTheirOwnBytesAndEqualTheirHexForm) {
+    SetSettings("Tilecards-Key-01", "0123456789abcdef");
+    auto text = HotUpdateKeys::Load(KeyFile());
+    ASSERT_TRUE(text.value) << text.error;
+    SetSettings("54696c6563617264732d4b65792d3031", "30313233343536373839616263646566");
+    auto hex = HotUpdateKeys::Load(KeyFile());
+    ASSERT_TRUE(hex.value) << hex.error;
+    EXPECT_EQ(text.value->key, hex.value->key);
+    EXPECT_EQ(text.value->iv, hex.value->iv);
+    EXPECT_EQ(text.value->key[0], 'T');
+}
+
 TEST_F(HotUpdateKeyTest, RefusesSettingsOfAnotherFormWithoutShowingThem) {
     const std::string good = "000102030405060708090a0b0c0d0e0f";
     struct Case {
@@ -37,9 +49,13 @@ TEST_F(HotUpdateKeyTest, RefusesSettingsOfAnotherFormWithoutShowingThem) {
         std::optional<std::string> key, iv;
         const char* fragment;
     } cases[] = {
-        {"short key", "0011", good, "TILECARDS_HOTUPDATE_AES_KEY (setting) must be 32 hexadecimal digits"},
+        {"short key", "0011", good,
+         "TILECARDS_HOTUPDATE_AES_KEY (setting) must be 16 ASCII characters or 32 hexadecimal digits"},
         {"long key", good + "00", good, "it has 34 characters"},
-        {"key of 16 characters", "abcdefghijklmnop", good, "it has 16 characters and is not hexadecimal"},
+        {"32 characters, not hexadecimal", "abcdefghijklmnopabcdefghijklmnop", good, "and is not hexadecimal"},
+        {"16 bytes of UTF-8, not ASCII", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", good,
+         "has 16 bytes but not 16 printable ASCII characters"},
+        {"15 characters", "abcdefghijklmno", good, "it has 15 characters"},
         {"iv not hexadecimal", good, "zz0102030405060708090a0b0c0d0e0f", "TILECARDS_HOTUPDATE_AES_IV (setting)"},
         {"iv missing", good, std::nullopt, "TILECARDS_HOTUPDATE_AES_IV is missing while"},
         {"key missing", std::nullopt, good, "TILECARDS_HOTUPDATE_AES_KEY is missing while"},

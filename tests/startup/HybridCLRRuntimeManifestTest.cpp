@@ -48,9 +48,12 @@ TEST(HybridCLRRuntimeManifest, InvalidFormsRaiseAnErrorSayingWhatIsWrong) {
         const char* text;
         const char* fragment;
     } cases[] = {
-        {"", "parse error"},
-        {"{\"hotUpdateAssemblyAddress\": ", "parse error"},
-        {"not json", "parse error"},
+        {"", "hybridclr/manifest: line 1, column 1: syntax error"},
+        {"{\"hotUpdateAssemblyAddress\": ", "hybridclr/manifest: line 1, column 30: syntax error"},
+        {"{\n\"aotMetadataAddresses\": [\n\"a\",\n]}", "hybridclr/manifest: line 4, column 1: syntax error"},
+        {"not json", "hybridclr/manifest: line 1, column 2: syntax error"},
+        {R"({"hotUpdateAssemblyAddress": "a", "hotUpdateAssemblyAddress": "b"})",
+         "hybridclr/manifest: the key \"hotUpdateAssemblyAddress\" is repeated in one object"},
         {"[1, 2]", "must be a JSON object"},
         {"\"text\"", "must be a JSON object"},
         {R"({"hotUpdateAssemblyAddress": 5})", "'hotUpdateAssemblyAddress' must be a string or null"},

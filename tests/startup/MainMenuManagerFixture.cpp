@@ -89,6 +89,8 @@ void StartupRoad::ResetRoad() {
     engine::Settings::ClearOverrides();
     engine::Settings::Override("QELT_GAME_ID", "12345");
     engine::Settings::Override("UMENG_CLIENT_ID_ANDROID", "0123456789abcdef01234567");
+    keyHex = KeyHex;
+    ivHex = IvHex;
     engine::Settings::Override(HotUpdateKeys::KeySetting, KeyHex);
     engine::Settings::Override(HotUpdateKeys::IvSetting, IvHex);
     GameStaticKey::Reload();
@@ -139,7 +141,7 @@ void StartupRoad::WriteCatalogue(const CatalogueContent& content) {
         entries.push_back({{"address", address}, {"kind", kind}, {"file", file}});
     };
     if (content.assembly) {
-        auto key = engine::ParseHex(KeyHex), iv = engine::ParseHex(IvHex);
+        auto key = engine::ParseHex(keyHex), iv = engine::ParseHex(ivHex);
         auto cipher = engine::Aes128CbcEncrypt(*key, *iv, *content.assembly);
         ASSERT_TRUE(cipher.Ok()) << cipher.Error();
         const auto& bytes = cipher.Value();

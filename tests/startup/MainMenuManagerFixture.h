@@ -102,6 +102,8 @@ protected:
     static inline EntryAssemblies entries;
     std::shared_ptr<testsupport::ScriptedLoginScreen> loginScreen;
     std::string catalogueRoot;
+    // The pair WriteCatalogue enciphers the payload with, as hexadecimal digits (the settings' pair by default).
+    std::string keyHex, ivHex;
 };
 
 }  // namespace startup_test

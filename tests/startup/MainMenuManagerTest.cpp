@@ -129,6 +129,34 @@ TEST_F(MainMenuManagerTest, ASecondLoginSuccessWhileTheLoaderWorksStartsNoSecond
     EXPECT_EQ(log->Count(LogLevel::Info, "[EntryRuns] started"), 1u) << "the entry point runs once";
 }
 
+TEST_F(MainMenuManagerTest, ALoginSuccessAfterAFailedLoadRunsTheRoadAgainToTheGameScene) {
+    struct Case {
+        const char* name;
+        CatalogueContent failing;
+        const char* shown;  // once the first load has failed
+    } cases[] = {
+        {"the loader failed", {nullptr}, UpdateFailed},
+        {"the game scene failed", {&entries.runs, R"({"objects": 5})"}, "Scene loading failed. Please restart the game."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetRoad();
+        SignedInAtStore("Tess");
+        WriteCatalogue(c.failing);
+        OpenStartScene();
+        ASSERT_TRUE(RunUntil([&] { return Text().rfind(c.shown, 0) == 0; }, 400)) << Text();
+        Frames(5);
+        // The content is mended; the player switches account at the store.
+        if (c.failing.assembly)
+            tilecards_test::WriteText(catalogueRoot + "/scenes/Game.json", R"({"objects": [{"name": "GameRoot"}]})");
+        else
+            WriteCatalogue({&entries.runs});
+        Screen()->StartChannelLogin();
+        ASSERT_TRUE(RunUntil([&] { return GameSceneOpen(); }, 600)) << Text();
+        EXPECT_EQ(log->Count(LogLevel::Info, "no second load is started"), 0u);
+    }
+}
+
 TEST_F(MainMenuManagerTest, ALoaderFailureShowsTheAdviceAndTheMessageAndStops) {
     SignedInAtStore("Tess");
     WriteCatalogue({nullptr});  // no manifest in the catalogue

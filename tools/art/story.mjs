@@ -430,7 +430,7 @@ function victoryDawn(f) {
   b += castleSilhouette(480, 358, 0.32, false, 0, mix(SIL, "#5A4A50", k));
   b += banner(480, 358 - 210 * 0.32 - 8, 20, 26, 14, P.crimson, f, 0, P.gold);
   b += `<path d="M480 ${H} Q470 470 500 430 Q520 400 480 372" stroke="${mix(P.woodDark, "#C8A878", k)}" stroke-width="10" fill="none" opacity="0.8"/>`;
-  const fly = f >= 4 ? 4 + (f - 4) * 0.5 : f;
+  const fly = Math.min(f, 4);
   b += birds([[250 + fly * 24, 160 - fly * 6, 1.4], [290 + fly * 24, 140 - fly * 6, 1.1], [320 + fly * 24, 176 - fly * 6, 1.0], [660 - fly * 10, 120, 1.2]], f * 1.6);
   return svg(W, H, defs, b + finish());
 }

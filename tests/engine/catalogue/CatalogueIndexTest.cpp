@@ -32,7 +32,8 @@ TEST(CatalogueIndex, RefusesMalformedDocumentsNamingTheField) {
         std::string text;
         const char* fragment;
     } cases[] = {
-        {"{", "not valid JSON"},
+        {"{", "line 1, column 2: syntax error"},
+        {R"({"entries": [], "entries": []})", "the key \"entries\" is repeated in one object"},
         {"[]", "the index must be a JSON object"},
         {"{}", "entries: must be an array"},
         {R"({"entries": [], "extra": 1})", "extra: unknown member"},

@@ -172,4 +172,30 @@ TEST(GzipTest, RefusesEveryTruncation) {
     }
 }
 
+// A small input that expands far: one member of 4 MiB of zeros (about 4 KiB packed), repeated.
+Bytes Bomb(int members) {
+    Bytes member = Pack(Bytes(4u << 20, 0));
+    Bytes bomb;
+    for (int i = 0; i < members; ++i) bomb.insert(bomb.end(), member.begin(), member.end());
+    return bomb;
+}
+
+TEST(GzipTest, OutputPastTheCapIsRefused) {
+    Bytes data = RandomBytes(100000, 5);
+    Bytes packed = Pack(data);
+    EXPECT_EQ(engine::GzipDecompress(packed, data.size()).Value(), data) << "exactly the cap is allowed";
+    auto over = engine::GzipDecompress(packed, data.size() - 1);
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.Error(), "gzip: the data decompresses to more than 99999 bytes");
+
+    Bytes bomb = Bomb(80);  // 320 MiB from about 320 KiB
+    auto capped = engine::GzipDecompress(bomb, size_t{1} << 20);
+    ASSERT_FALSE(capped);
+    EXPECT_EQ(capped.Error(), "gzip: the data decompresses to more than 1048576 bytes");
+    auto ceiling = engine::GzipDecompress(bomb);
+    ASSERT_FALSE(ceiling) << "without a cap the hard ceiling holds";
+    EXPECT_EQ(ceiling.Error(), "gzip: the data decompresses to more than " +
+                                   std::to_string(engine::GzipMaxOutputBytes) + " bytes");
+}
+
 }  // namespace

@@ -56,7 +56,8 @@ TEST_F(Browsers, TheAddressReachesTheOpenerAsOneArgumentUntouchedByAShell) {
     EXPECT_EQ(Browser::RunningCount(), 0) << "the finished opener is reaped by the frame loop";
     EXPECT_EQ(Recorded(), "1\n" + url + "\n");
     EXPECT_FALSE(std::filesystem::exists(tempDir + "/pwned"));
-    EXPECT_TRUE(log->Contains("Browser: opening " + url));
+    EXPECT_TRUE(log->Contains("Browser: opening " + url.substr(0, url.find('?'))));
+    EXPECT_FALSE(log->Contains("q=$(id)")) << "the query is not logged";
 }
 
 TEST_F(Browsers, AddressesOtherThanHttpAndHttpsAreRefusedAndNothingIsStarted) {

@@ -42,6 +42,7 @@ void CardScene::SetUp() {
     ASSERT_TRUE(catalogueObject);
     catalogue = catalogueObject->GetComponent<DataManager>();
     cardlookups::SetRules(&rules);
+    cardlookups::ForgetReports();
     engine::Input::SetMousePosition({1, 1});
     Frames(1);
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/CardLookups.h"
 #include "game/CardSideUI.h"
 #include "game/CardUI.h"
 #include "game/TooltipAreaUI.h"
@@ -207,6 +208,23 @@ TEST_F(CardUITest, ADyingViewShrinksToTheEndAndRefusesFlipsDragsRaisingAndFlight
     EXPECT_LT(card.GetTransform().GetLocalScale().x, 0.5f);
     RunFor(0.35);
     EXPECT_FALSE(view);
+}
+
+TEST_F(CardUITest, WithoutSoundPlayerOrControllerEachIsReportedOnceAndNothingBreaks) {
+    CardUI& card = MakeCard(Pair("BAKER"));
+    engine::Destroy(&sfx->GetGameObject());
+    cardlookups::SetRules(nullptr);  // and no DemoGameManager in the scene
+    Frames(1);
+    MoveMouse(Center(card));
+    for (int i = 0; i < 2; ++i) {
+        Wheel(1);
+        RunFor(card.rotationTime + 0.05);
+        MouseDrag(Center(card), Center(card) + glm::vec2(60, 0), 2);
+    }
+    EXPECT_FALSE(card.IsSideB());  // flipped twice
+    EXPECT_EQ(log->Count(engine::LogLevel::Warning, "no SoundPlayer in the scene"), 1u);
+    EXPECT_EQ(log->Count(engine::LogLevel::Warning, "no DemoGameManager in the scene"), 1u);
+    EXPECT_FALSE(card.cardSideA->tooltipArea->IsLocked());  // without a controller no card can be paid for
 }
 
 }  // namespace

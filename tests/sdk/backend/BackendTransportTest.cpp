@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/Settings.h"
+#include "engine/core/Time.h"
 #include "sdk/backend/BackendClient.h"
 #include "sdk/backend/BackendService.h"
 #include "tests/sdk/support/LoopbackBackend.h"
@@ -225,6 +226,35 @@ TEST_F(BackendTransportTest, ServiceRefusesRepeatedKeysAndMalformedRequests) {
     }
     EXPECT_EQ(nlohmann::json::parse(service.Call("get-title-data", "{}", "forged").body)["error"]["code"],
               Code::SessionInvalid);
+}
+
+}  // namespace
+
+namespace {
+
+// A call's answer past the limit ends the transfer: the call fails with an error naming the limit, and the
+// frame loop goes on (no body of that size is kept or parsed).
+TEST_F(BackendTransportTest, AnOversizedAnswerFailsTheCallAndTheLoopGoesOn) {
+    httplib::Server server;
+    const int port = server.bind_to_any_port("127.0.0.1");
+    const std::string huge(static_cast<size_t>(sdk::HttpTransport::MaxCallAnswerBytes) + 4096, ' ');
+    server.Post(R"(/api/.*)", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content("{\"data\": {}}" + huge, "application/json");
+    });
+    std::thread thread([&] { server.listen_after_bind(); });
+    for (int i = 0; i < 500 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+
+    BackendClient::SetTransport(std::make_shared<sdk::HttpTransport>("http://127.0.0.1:" + std::to_string(port)));
+    auto error = LoginError();
+    server.stop();
+    thread.join();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, Code::ConnectionFailed);
+    EXPECT_NE(error->message.find("the answer is larger than 8388608 bytes"), std::string::npos) << error->message;
+    EXPECT_FALSE(BackendClient::IsLoggedIn());
+    const auto frames = engine::Time::FrameCount();
+    Frames(3);
+    EXPECT_EQ(engine::Time::FrameCount(), frames + 3);
 }
 
 }  // namespace

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The real binary in a virtual display (Xvfb) on a copy of the built content whose core-library metadata
+# supplement has two bytes changed: the catalogue refuses it against its index, the player sees the update
+# failure below the title, and the program ends normally when it is closed.
+#
+#   bad_content.sh BINARY WORKDIR
+#
+# Screenshots and the program's log are left in WORKDIR.
+set -euo pipefail
+
+binary=$1
+work=$2
+
+if [ -z "${TILECARDS_E2E_DISPLAY:-}" ]; then
+  export TILECARDS_E2E_DISPLAY=1
+  exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$@"
+fi
+
+rm -rf "$work"
+mkdir -p "$work"
+export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state XDG_CACHE_HOME=$work/cache
+export QELT_GAME_ID=24680 UMENG_CLIENT_ID_ANDROID=00112233445566778899aabb
+export TILECARDS_SOFTWARE_RENDERER=1 TILECARDS_STORE_TEST_USER="E2E Player"
+log=$work/tilecards.log
+app=
+
+fail() {
+  echo "FAILED: $*" >&2
+  echo "--- the program's log ($log):" >&2
+  tail -n 40 "$log" >&2 || true
+  exit 1
+}
+trap '[ -n "$app" ] && kill -9 "$app" 2>/dev/null || true' EXIT
+
+wait_for_line() {
+  for _ in $(seq 300); do
+    grep -qF -- "$1" "$log" 2>/dev/null && return 0
+    kill -0 "$app" 2>/dev/null || fail "the program ended while waiting for: $1"
+    sleep 0.1
+  done
+  fail "no line \"$1\" in the log after 30 s"
+}
+
+# Pixels of the rectangle (WxH+X+Y) close to the text colour.
+text_pixels() {
+  convert "$1" -crop "$2" +repage -fuzz 12% -fill black +opaque "rgb(244,239,230)" \
+    -fill white -opaque "rgb(244,239,230)" -format "%[fx:int(mean*w*h)]" info:
+}
+
+content=$work/content
+cp -r "$(dirname "$binary")/content" "$content"
+supplement=$content/hybridclr/aot/mscorlib.dll.bytes
+[ -f "$supplement" ] || fail "the built content has no $supplement"
+size=$(stat -c %s "$supplement")
+# Two bytes in the middle of the image, each turned into its complement.
+for at in $((size / 2)) $((size / 2 + 9)); do
+  byte=$(od -An -tu1 -j "$at" -N1 "$supplement" | tr -d ' ')
+  printf "$(printf '\\%03o' $((255 - byte)))" | dd of="$supplement" bs=1 seek="$at" conv=notrunc status=none
+done
+cmp -s "$supplement" "$(dirname "$binary")/content/hybridclr/aot/mscorlib.dll.bytes" && fail "the copy was not changed"
+
+"$binary" --content "$content" >"$log" 2>&1 &
+app=$!
+timeout 30 xdotool search --sync --name '^Tilecards$' >/dev/null || fail "no Tilecards window appeared"
+wait_for_line "[HybridCLRFlow] FAILED after"
+grep -qF "Failed to load AOT metadata 'hybridclr/aot/mscorlib.dll'." "$log" || fail "the failure names another step"
+grep -qF "does not match the SHA-256 its index gives" "$log" || fail "the refusal does not say why"
+grep -qF "AOT metadata loaded. address=hybridclr/aot/mscorlib.dll" "$log" && fail "the runtime took the supplement"
+
+# The failure text is drawn in the loading area, and nothing of it reaches up into the title.
+shown=
+for _ in $(seq 100); do
+  import -window root -crop 1280x720+0+0 +repage "$work/1-update-failed.png"
+  [ "$(text_pixels "$work/1-update-failed.png" 1000x230+140+276)" -ge 1500 ] && { shown=1; break; }
+  sleep 0.1
+done
+[ -n "$shown" ] || fail "the update failure is not shown in the loading area"
+[ "$(text_pixels "$work/1-update-failed.png" 600x120+340+130)" -ge 4000 ] || fail "the title is not drawn"
+[ "$(text_pixels "$work/1-update-failed.png" 1000x14+140+262)" -le 20 ] || fail "the failure text runs into the title"
+
+# Closed by the player (the window system's quit request): a normal end.
+sleep 1
+kill -0 "$app" 2>/dev/null || fail "the program ended by itself after the failure"
+kill -TERM "$app"
+status=0
+wait "$app" || status=$?
+app=
+[ "$status" = 0 ] || fail "the program ended with status $status"
+grep -qE "AddressSanitizer|runtime error:" "$log" && fail "a sanitizer report"
+echo "bad content: the update failure is shown and the program ends normally"

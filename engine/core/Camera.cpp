@@ -9,10 +9,26 @@
 
 namespace engine {
 
+ComponentRegistry& Camera::Enabled() {
+    static ComponentRegistry registry(ComponentSlots::Kind);
+    return registry;
+}
+
 Camera* Camera::Main() {
-    for (Camera* c : FindObjectsOfType<Camera>())
-        if (c->isMain && c->IsActiveAndEnabled()) return c;
-    return nullptr;
+    // Cached until a camera is enabled or disabled, or the cached one stops being main.
+    static Camera* cached = nullptr;
+    static unsigned long long version = ~0ull;
+    auto& cameras = Enabled();
+    if (version == cameras.Version() && cached && cached->isMain) return cached;
+    Camera* best = nullptr;
+    cameras.ForEach([&](Component* c) {
+        auto* camera = static_cast<Camera*>(c);
+        if (camera->isMain && (!best || ComesBeforeInHierarchy(camera->GetGameObject(), best->GetGameObject())))
+            best = camera;
+    });
+    cached = best;
+    version = cameras.Version();
+    return best;
 }
 
 float Camera::Aspect() const {

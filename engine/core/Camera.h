@@ -16,6 +16,10 @@ struct Ray {
 
 class Camera : public Component {
 public:
+    Camera() { JoinRegistry(Enabled()); }
+    // Every camera that is enabled and active.
+    static ComponentRegistry& Enabled();
+
     const char* TypeName() const override { return "Camera"; }
 
     float fieldOfView = 60.0f;  // vertical, degrees

@@ -6,7 +6,16 @@
 namespace engine {
 
 // A component freed without a destroy walk (a failed document build) still takes its routines with it.
-Component::~Component() { Routines::StopOwnedBy(this); }
+Component::~Component() {
+    Routines::StopOwnedBy(this);
+    LeaveRegistries();
+}
+
+void Component::LeaveRegistries() {
+    EngineRegistries::Live().Remove(this);
+    EngineRegistries::PendingStart().Remove(this);
+    if (kindRegistry) kindRegistry->Remove(this);
+}
 
 Transform& Component::GetTransform() const { return gameObject->GetTransform(); }
 const std::string& Component::GetName() const { return gameObject->GetName(); }
@@ -31,11 +40,15 @@ void Component::RunAwake() {
 
 void Component::RunEnable() {
     enableApplied = true;
+    EngineRegistries::Live().Add(this);
+    if (!started) EngineRegistries::PendingStart().Add(this);
+    if (kindRegistry) kindRegistry->Add(this);
     OnEnable();
 }
 
 void Component::RunDisable() {
     enableApplied = false;
+    LeaveRegistries();
     OnDisable();
 }
 

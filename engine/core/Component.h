@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 
@@ -66,16 +67,21 @@ protected:
     // Transforms are components that every object has exactly one of; they cannot be removed or disabled.
     virtual bool IsTransform() const { return false; }
 
+    // Called by a constructor: the component is in `registry` while it is enabled and active (at most one).
+    void JoinRegistry(ComponentRegistry& registry) { kindRegistry = &registry; }
+
 private:
     friend class GameObject;
     friend class Engine;
     friend class Transform;
     friend struct RoutineAccess;
+    friend struct ComponentSlots;
     friend struct EngineAccess;
 
     void RunAwake();
     void RunEnable();
     void RunDisable();
+    void LeaveRegistries();
 
     GameObject* gameObject = nullptr;
     bool enabled = true;
@@ -84,6 +90,14 @@ private:
     bool enableApplied = false;  // OnEnable ran without a matching OnDisable yet
     bool destroyRan = false;     // OnDestroy has run (it runs once)
     std::vector<RoutineEntry*> routines;  // the running routines it started
+    int registrySlots[3] = {-1, -1, -1};  // index in the live list, the pending starts, its kind's list
+    ComponentRegistry* kindRegistry = nullptr;
+};
+
+// Registry slots of a component, for ComponentRegistry.
+struct ComponentSlots {
+    static constexpr int Live = 0, PendingStart = 1, Kind = 2;
+    static int* Of(Component* c) { return c->registrySlots; }
 };
 
 }  // namespace engine

@@ -23,14 +23,17 @@ namespace {
 
 struct Hook {
     int id;
-    std::function<void()> fn;
+    std::shared_ptr<const std::function<void()>> fn;  // shared: a hook runs on its own copy of the pointer
 };
 
 struct State {
     std::vector<Hook> hooks[static_cast<int>(FramePhase::Count)];
     int nextHookId = 1;
+    int runningHooks = 0;
+    bool removedHooks = false;
     std::mutex postMutex;
     std::vector<std::function<void()>> posted;
+    std::vector<std::function<void()>> running;  // the posted functions being run
     std::vector<Ref<Object>> destroyQueue;
     bool inFrame = false;
     int destroyDepth = 0;  // > 0 while destroys are being carried out; new ones wait in the queue
@@ -43,33 +46,30 @@ State& S() {
     return s;
 }
 
+// By index and without a copy: hooks added during the phase run from the next frame on; removed ones are
+// emptied here and erased once no phase is running.
 void RunHooks(FramePhase phase) {
-    auto hooks = S().hooks[static_cast<int>(phase)];
-    for (auto& h : hooks) h.fn();
-}
-
-// Every active, enabled component of the open scenes, in hierarchy order.
-std::vector<Ref<Component>> LiveComponents() {
-    std::vector<Ref<Component>> out;
-    SceneManager::VisitRoots([&](GameObject& root) {
-        root.VisitTree(false, [&](const GameObject& o) {
-            if (o.creationPending) return true;
-            for (auto& c : o.Components())
-                if (c->IsActiveAndEnabled()) out.emplace_back(c.get());
-            return true;
-        });
-        return true;
-    });
-    return out;
+    auto& s = S();
+    auto& hooks = s.hooks[static_cast<int>(phase)];
+    ++s.runningHooks;
+    size_t count = hooks.size();
+    for (size_t i = 0; i < count && i < hooks.size(); ++i)
+        if (auto fn = hooks[i].fn) (*fn)();  // the list may grow (and move) while the hook runs
+    if (--s.runningHooks == 0 && s.removedHooks) {
+        s.removedHooks = false;
+        for (auto& list : s.hooks) std::erase_if(list, [](const Hook& h) { return !h.fn; });
+    }
 }
 
 void RunPosted() {
-    std::vector<std::function<void()>> posted;
+    auto& s = S();
     {
-        std::lock_guard lock(S().postMutex);
-        posted.swap(S().posted);
+        std::lock_guard lock(s.postMutex);
+        if (s.posted.empty()) return;
+        s.running.swap(s.posted);
     }
-    for (auto& fn : posted) fn();
+    for (auto& fn : s.running) fn();
+    s.running.clear();  // keeps its capacity
 }
 
 }  // namespace
@@ -94,6 +94,7 @@ struct EngineAccess {
         c->Start();
     }
     static bool Started(Component* c) { return c->started; }
+    static bool Enabled(Component* c) { return c->enableApplied; }
     static void Update(Component* c) { c->Update(); }
     static void LateUpdate(Component* c) { c->LateUpdate(); }
     static void MarkDestroying(Object* o) { o->life = LifeState::Destroying; }
@@ -221,12 +222,21 @@ bool Engine::InFrame() { return S().inFrame; }
 
 int Engine::AddHook(FramePhase phase, std::function<void()> hook) {
     int id = S().nextHookId++;
-    S().hooks[static_cast<int>(phase)].push_back({id, std::move(hook)});
+    S().hooks[static_cast<int>(phase)].push_back(
+        {id, std::make_shared<const std::function<void()>>(std::move(hook))});
     return id;
 }
 
 void Engine::RemoveHook(int id) {
-    for (auto& list : S().hooks) std::erase_if(list, [&](const Hook& h) { return h.id == id; });
+    auto& s = S();
+    for (auto& list : s.hooks)
+        for (auto& h : list)
+            if (h.id == id) h.fn = nullptr;
+    s.removedHooks = true;
+    if (s.runningHooks == 0) {
+        s.removedHooks = false;
+        for (auto& list : s.hooks) std::erase_if(list, [](const Hook& h) { return !h.fn; });
+    }
 }
 
 void Engine::Post(std::function<void()> fn) {
@@ -270,32 +280,30 @@ void Engine::Step(double dt) {
     RunHooks(FramePhase::Events);
 
     constexpr int kStartRounds = 16;
-    for (int round = 0; round < kStartRounds; ++round) {
-        bool any = false;
-        for (auto& ref : LiveComponents()) {
-            Component* c = ref.Get();
-            if (!c || EngineAccess::Started(c) || !c->IsActiveAndEnabled()) continue;
-            any = true;
-            EngineAccess::Start(c);
-        }
-        if (!any) break;
-        if (round == kStartRounds - 1)
+    auto& pending = EngineRegistries::PendingStart();
+    for (int round = 0; round < kStartRounds && pending.Count() > 0; ++round) {
+        pending.ForEach([&](Component* c) {
+            pending.Remove(c);
+            if (!EngineAccess::Started(c) && EngineAccess::Enabled(c)) EngineAccess::Start(c);
+        });
+        if (round == kStartRounds - 1 && pending.Count() > 0)
             Log::Warning("Start added components for " + std::to_string(kStartRounds) +
                          " rounds; the rest start next frame");
     }
 
-    for (auto& ref : LiveComponents())
-        if (Component* c = ref.Get(); c && c->IsActiveAndEnabled() && EngineAccess::Started(c))
-            EngineAccess::Update(c);
+    auto& live = EngineRegistries::Live();
+    live.ForEach([](Component* c) {
+        if (EngineAccess::Enabled(c) && EngineAccess::Started(c)) EngineAccess::Update(c);
+    });
 
     RunPosted();
     RunHooks(FramePhase::Async);
     Routines::ResumeWaiting(Time::GameTime(), Time::FrameCount());
     RunHooks(FramePhase::Tweens);
 
-    for (auto& ref : LiveComponents())
-        if (Component* c = ref.Get(); c && c->IsActiveAndEnabled() && EngineAccess::Started(c))
-            EngineAccess::LateUpdate(c);
+    live.ForEach([](Component* c) {
+        if (EngineAccess::Enabled(c) && EngineAccess::Started(c)) EngineAccess::LateUpdate(c);
+    });
 
     RunHooks(FramePhase::Render);
     Routines::ResumeEndOfFrame();

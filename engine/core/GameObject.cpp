@@ -129,6 +129,39 @@ Component* GameObject::AddComponentObject(std::unique_ptr<Component> component) 
     return raw;
 }
 
+namespace {
+int Depth(const GameObject* o) {
+    int d = 0;
+    for (; o->Parent(); o = o->Parent()) ++d;
+    return d;
+}
+}  // namespace
+
+bool ComesBeforeInHierarchy(const GameObject& a, const GameObject& b) {
+    if (&a == &b) return false;
+    const GameObject* x = &a;
+    const GameObject* y = &b;
+    int dx = Depth(x), dy = Depth(y);
+    while (dx > dy) {
+        x = x->Parent();
+        --dx;
+    }
+    while (dy > dx) {
+        y = y->Parent();
+        --dy;
+    }
+    if (x == y) return &a == x;  // one is the other's ancestor: the ancestor comes first
+    while (x->Parent() != y->Parent()) {
+        x = x->Parent();
+        y = y->Parent();
+    }
+    if (!x->Parent()) {
+        int sx = SceneManager::SceneOrder(x->GetScene()), sy = SceneManager::SceneOrder(y->GetScene());
+        if (sx != sy) return sx < sy;
+    }
+    return x->GetTransform().GetSiblingIndex() < y->GetTransform().GetSiblingIndex();
+}
+
 void Destroy(Object* object) {
     if (object) Engine::QueueDestroy(object);
 }

@@ -98,8 +98,10 @@ public:
         return true;
     }
 
-    // The document this object was built from, when it was loaded from one (used to copy scene templates).
+    // The document this object was built from, when it was loaded from one (used to copy scene templates): shared
+    // by every object built from it, with this object's description inside it.
     std::shared_ptr<const void> sourceDocument;
+    const void* sourceDescription = nullptr;
 
     // Internal to the engine: objects built by the document loader wait for FinishCreation before their
     // components' Awake and OnEnable run.
@@ -132,6 +134,8 @@ private:
 // Destroying from this call on; the children it has when the destroy is carried out go with it (a child moved
 // out before then lives on, one moved in goes too). Each OnDisable and OnDestroy runs once.
 void Destroy(Object* object);
+// Whether `a` comes before `b` in hierarchy order (scenes in order, then depth first, parents before children).
+bool ComesBeforeInHierarchy(const GameObject& a, const GameObject& b);
 // Keeps a root object (or the root of the object) across scene loads.
 void DontDestroyOnLoad(GameObject* object);
 // Every active component of type T in the open scenes, in hierarchy order; the first or none.

@@ -147,15 +147,25 @@ Scene* SceneManager::FindScene(uint64_t id) {
 int SceneManager::SceneCount() { return static_cast<int>(OpenScenes().size()); }
 
 void SceneManager::VisitRoots(const std::function<bool(GameObject&)>& visit) {
+    // By index, without a snapshot: a visitor that changes the scenes makes the walk skip or end, never read freed
+    // memory.
     auto& s = S();
-    std::vector<GameObject*> roots;
-    for (auto& sc : s.scenes)
-        if (sc->loaded)
-            for (auto& r : sc->roots) roots.push_back(r.get());
+    for (size_t i = 0; i < s.scenes.size(); ++i) {
+        Scene* sc = s.scenes[i].get();
+        if (!sc->loaded) continue;
+        for (size_t k = 0; k < sc->roots.size(); ++k)
+            if (!visit(*sc->roots[k])) return;
+    }
     if (s.persistent)
-        for (auto& r : s.persistent->roots) roots.push_back(r.get());
-    for (GameObject* r : roots)
-        if (!visit(*r)) return;
+        for (size_t k = 0; k < s.persistent->roots.size(); ++k)
+            if (!visit(*s.persistent->roots[k])) return;
+}
+
+int SceneManager::SceneOrder(const Scene* scene) {
+    auto& s = S();
+    for (size_t i = 0; i < s.scenes.size(); ++i)
+        if (s.scenes[i].get() == scene) return static_cast<int>(i);
+    return static_cast<int>(s.scenes.size());  // the persistent scene comes last
 }
 
 bool SceneManager::UnloadScene(Scene* scene) {

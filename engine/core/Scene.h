@@ -87,6 +87,8 @@ public:
     static int SceneCount();
     // Visits the roots of every open scene (the scene of objects kept across loads last).
     static void VisitRoots(const std::function<bool(GameObject&)>& visit);
+    // The position of a scene in the order VisitRoots walks them.
+    static int SceneOrder(const Scene* scene);
 
     // Destroys every scene and object at once (tests and shutdown).
     static void Clear();

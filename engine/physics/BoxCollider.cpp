@@ -10,6 +10,11 @@
 
 namespace engine {
 
+ComponentRegistry& BoxCollider::Enabled() {
+    static ComponentRegistry registry(ComponentSlots::Kind);
+    return registry;
+}
+
 bool BoxCollider::Intersect(const Ray& ray, float& distance, glm::vec3& normal) const {
     glm::mat4 toWorld = GetTransform().LocalToWorldMatrix();
     if (std::fabs(glm::determinant(glm::mat3(toWorld))) < 1e-12f) return false;

@@ -11,6 +11,10 @@ struct Ray;
 
 class BoxCollider : public Component {
 public:
+    BoxCollider() { JoinRegistry(Enabled()); }
+    // Every collider that is enabled and active, in the order they were enabled.
+    static ComponentRegistry& Enabled();
+
     const char* TypeName() const override { return "BoxCollider"; }
     static void RegisterType();
 

@@ -18,13 +18,14 @@ void DestroyNow(Object* object);
 
 namespace engine::reflect {
 
-namespace {
-
-// What a built object keeps of its description, so that it can be copied as a template.
+// What the objects built from one document share of it, so that any of them can be copied as a template: the
+// parsed document once (each object points at its own description inside it).
 struct SourceDocument {
     std::string name;
-    std::shared_ptr<const Json> description;
+    std::shared_ptr<const Json> root;
 };
+
+namespace {
 
 // The templates being placed, outermost first. A template that places itself, directly or through others,
 // would be built without end: it is refused.
@@ -179,6 +180,7 @@ GameObject* DocumentReader::BuildObject(const Json& j, Transform* parent, Scene*
         }
         PlacingTemplate placing(tmpl->address);
         auto inner = std::make_unique<DocumentReader>(tmpl->address + ".json");
+        inner->source = std::make_shared<SourceDocument>(SourceDocument{tmpl->address + ".json", tmpl->root});
         Scene* previous = SceneManager::GetActiveScene();
         if (scene) SceneManager::SetActiveScene(scene);
         object = inner->BuildObject(*tmpl->root, parent, scene);
@@ -206,8 +208,10 @@ GameObject* DocumentReader::BuildObject(const Json& j, Transform* parent, Scene*
         object->creationPending = true;
         built.emplace_back(object);
         if (!parent && scene) roots.push_back(object);
-        object->sourceDocument =
-            std::make_shared<SourceDocument>(SourceDocument{document, std::make_shared<const Json>(j)});
+        if (source) {
+            object->sourceDocument = source;
+            object->sourceDescription = &j;
+        }
     }
 
     ReadTransform(j, *object);
@@ -395,19 +399,22 @@ bool BuildScene(Scene& scene, const std::string& path, std::string& error,
     std::string name = path;
     std::string content = Paths::ContentDir() + "/";
     if (name.rfind(content, 0) == 0) name = name.substr(content.size());
-    auto parsed = ParseJson(text, name, error);
-    if (!parsed) return false;
-    Json& doc = *parsed;
+    auto read = ParseJson(text, name, error);
+    if (!read) return false;
+    auto parsed = std::make_shared<const Json>(std::move(*read));
+    const Json& doc = *parsed;
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         error = name + ": a scene document must be an object with an array \"objects\"";
         return false;
     }
     DocumentReader reader(name);
+    reader.source = std::make_shared<SourceDocument>(SourceDocument{name, parsed});
     {
         Scope s(reader, "objects");
-        for (size_t i = 0; i < doc["objects"].size() && !reader.Failed(); ++i) {
+        const Json& objects = doc["objects"];
+        for (size_t i = 0; i < objects.size() && !reader.Failed(); ++i) {
             Scope index(reader, "[" + std::to_string(i) + "]");
-            reader.BuildObject(doc["objects"][i], nullptr, &scene);
+            reader.BuildObject(objects[i], nullptr, &scene);
         }
     }
     if (!reader.Failed()) reader.RunFixups();
@@ -421,8 +428,10 @@ bool BuildScene(Scene& scene, const std::string& path, std::string& error,
     return true;
 }
 
-GameObject* InstantiateDescription(const std::string& docName, const Json& description, Transform* parent) {
+GameObject* InstantiateDescription(const std::string& docName, std::shared_ptr<const Json> owner,
+                                   const Json& description, Transform* parent) {
     DocumentReader reader(docName);
+    reader.source = std::make_shared<SourceDocument>(SourceDocument{docName, std::move(owner)});
     GameObject* root = reader.BuildObject(description, parent, parent ? nullptr : SceneManager::GetActiveScene());
     if (root) reader.templateRoot = root;
     if (!reader.Failed()) reader.RunFixups();
@@ -448,7 +457,7 @@ GameObject* Instantiate(const Template& original, Transform* parent) {
         Log::Error("Cannot instantiate an empty template");
         return nullptr;
     }
-    return reflect::InstantiateDescription(original.address + ".json", *original.root, parent);
+    return reflect::InstantiateDescription(original.address + ".json", original.root, *original.root, parent);
 }
 
 GameObject* Instantiate(const TemplateRef& original, Transform* parent) {
@@ -460,11 +469,12 @@ GameObject* Instantiate(const TemplateRef& original, Transform* parent) {
 
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
     auto source = std::static_pointer_cast<const reflect::SourceDocument>(original.sourceDocument);
-    if (!source || !source->description) {
+    if (!source || !source->root || !original.sourceDescription) {
         Log::Error("Cannot copy \"" + original.GetName() + "\": it was not built from a document");
         return nullptr;
     }
-    return reflect::InstantiateDescription(source->name, *source->description, parent);
+    return reflect::InstantiateDescription(source->name, source->root,
+                                           *static_cast<const reflect::Json*>(original.sourceDescription), parent);
 }
 
 }  // namespace engine

@@ -14,6 +14,8 @@ class Transform;
 
 namespace engine::reflect {
 
+struct SourceDocument;
+
 class DocumentReader : public ReadContext {
 public:
     explicit DocumentReader(std::string documentName) : document(std::move(documentName)) {}
@@ -42,6 +44,8 @@ public:
     std::vector<GameObject*> roots;
     GameObject* templateRoot = nullptr;
     std::vector<Ref<GameObject>> built;
+    // The document being read, shared with every object built from it (none: the objects cannot be copied).
+    std::shared_ptr<const SourceDocument> source;
 
 private:
     std::string FieldPath() const;

@@ -54,10 +54,11 @@ void Execute(GameObject* go, Call call) {
 bool CanvasChainEnabled(const GameObject& go, int& sortingOrder) {
     const Canvas* root = nullptr;
     for (const GameObject* o = &go; o; o = o->Parent())
-        for (auto* canvas : o->GetComponents<Canvas>()) {
-            if (!canvas->IsEnabled()) return false;
-            root = canvas;
-        }
+        for (auto& c : o->Components())
+            if (auto* canvas = dynamic_cast<const Canvas*>(c.get()); canvas && !canvas->IsDestroying()) {
+                if (!canvas->IsEnabled()) return false;
+                root = canvas;
+            }
     if (!root) return false;
     sortingOrder = root->sortingOrder;
     return true;
@@ -100,23 +101,23 @@ bool EventSystem::IsPointerOverUI(int pointerId) const {
 }
 
 GameObject* EventSystem::RaycastTop(glm::vec2 point) {
-    struct Candidate {
-        Graphic* graphic;
-        int order;
-    };
-    std::vector<Candidate> candidates;
-    for (Graphic* g : FindObjectsOfType<Graphic>()) {
+    // Only graphics under the point are looked at further, so a frame costs one rectangle test per enabled graphic.
+    Graphic* top = nullptr;
+    int topOrder = 0;
+    Graphic::Enabled().ForEach([&](Component* c) {
+        auto* g = static_cast<Graphic*>(c);
+        if (!g->raycastTarget || g->IsDestroying() || !g->HitTest(point)) return;
         int order = 0;
-        if (!g->raycastTarget || !g->IsActiveAndEnabled() || g->IsDestroying()) continue;
-        if (!CanvasChainEnabled(g->GetGameObject(), order)) continue;
-        if (!CanvasGroup::EffectiveBlocksRaycasts(g->GetGameObject())) continue;
-        candidates.push_back({g, order});
-    }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.order < b.order; });
-    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
-        if (it->graphic->HitTest(point)) return &it->graphic->GetGameObject();
-    return nullptr;
+        if (!CanvasChainEnabled(g->GetGameObject(), order)) return;
+        if (!CanvasGroup::EffectiveBlocksRaycasts(g->GetGameObject())) return;
+        // Top-most: the higher sorting order, then the later in hierarchy (scene) order.
+        if (top && (order < topOrder ||
+                    (order == topOrder && ComesBeforeInHierarchy(g->GetGameObject(), top->GetGameObject()))))
+            return;
+        top = g;
+        topOrder = order;
+    });
+    return top ? &top->GetGameObject() : nullptr;
 }
 
 EventSystem::Pointer* EventSystem::FindPointer(int id) {

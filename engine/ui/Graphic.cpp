@@ -4,6 +4,11 @@
 
 namespace engine {
 
+ComponentRegistry& Graphic::Enabled() {
+    static ComponentRegistry registry(ComponentSlots::Kind);
+    return registry;
+}
+
 bool Graphic::HitTest(glm::vec2 p) const {
     RectTransform* rect = Rect();
     if (!rect) return false;

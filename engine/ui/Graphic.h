@@ -10,6 +10,10 @@ namespace engine {
 
 class Graphic : public Component {
 public:
+    Graphic() { JoinRegistry(Enabled()); }
+    // Every graphic that is enabled and active, in the order they were enabled.
+    static ComponentRegistry& Enabled();
+
     glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
     bool raycastTarget = true;
 

@@ -11,7 +11,7 @@
 //
 // What it makes (content/sprites/README.md lists every sprite with its size and use):
 //   sprites/icons/<name>.png             128x128 icons (resources, time, card, terrains), tinted, dark outline
-//   sprites/cards/<card id>.png          256x256 card pictures, in ink on a pale outline
+//   sprites/cards/<card id>.png          256x256 card pictures: ink shading to wood, pale outline, soft shadow
 //   sprites/cards/...                    card frames by terrain and rarity, the cost badge, the stain (cards.mjs)
 //   sprites/map/...                      the map, its spots and roads (map.mjs)
 //   sprites/story/...                    the cutscenes' frames (story.mjs)
@@ -128,6 +128,21 @@ function drawIcon(body, fill, outline, strokeWidth, size, svgPath, pngPath) {
   run("rsvg-convert", ["-w", String(size), "-h", String(size), "-o", pngPath, svgPath]);
 }
 
+// A card picture (256 x 256): the icon in ink shading to dark wood, a pale outline, and a soft shadow that
+// sets it off the card's window.
+function drawPicture(body, pngPath, temp) {
+  const m = 30;
+  const defs = `<linearGradient id="ink" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="${P.woodDark}"/>` +
+               `<stop offset="1" stop-color="${P.ink}"/></linearGradient>` +
+               `<filter id="shadow" x="-10%" y="-10%" width="120%" height="120%"><feGaussianBlur stdDeviation="10"/></filter>`;
+  const g = (attrs) => `<g ${attrs}>${body.replaceAll('fill="currentColor"', "")}</g>`;
+  const svgText = `<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="${-m} ${-m} ${512 + 2 * m} ${512 + 2 * m}">` +
+    `<defs>${defs}</defs>` +
+    g(`transform="translate(10 16)" fill="#000" opacity="0.35" filter="url(#shadow)"`) +
+    g(`fill="url(#ink)" stroke="${P.light}" stroke-width="18" stroke-linejoin="round" paint-order="stroke"`) + `</svg>`;
+  renderPng(svgText, pngPath, temp);
+}
+
 // The set asks for "Icons made by {author}": the credits name each icon under its author, with every sprite
 // that uses it.
 function writeCredits(info, used) {
@@ -176,7 +191,7 @@ function main() {
     for (const [id, icon, author] of pictures) {
       const file = `sprites/cards/${id}.png`;
       credit(icon, author, file);
-      if (wanted("icons")) drawIcon(iconBody(data, icon), P.ink, P.light, 18, 256, svg, path.join(content, file));
+      if (wanted("icons")) drawPicture(iconBody(data, icon), path.join(content, file), temp);
     }
     // Every group runs to record its credits; only the wanted ones write their pictures.
     const draws = { cards: drawCards, map: drawMap, story: drawStory, ui: drawUi, battle: drawBattle };

@@ -87,8 +87,8 @@ function main() {
   body += text(280, 80, 24, P.ink, "Quit the game?");
   body += image("ui/button", 30, 180, 240, 64) + text(150, 212, 22, P.light, "Yes");
   body += image("ui/button", 290, 180, 240, 64) + text(410, 212, 22, P.light, "No");
-  body += image("ui/tooltip", 0, 300, 380, 150);
-  body += text(190, 375, 17, P.ink, "Produces 2 food per meadow.", "middle", "normal");
+  body += image("ui/tooltip", 0, 292, 340, 170);
+  body += text(170, 377, 16, P.ink, "Produces 2 food per meadow.", "middle", "normal");
   body += image("ui/ribbon", 0, 470, 420, 64) + text(210, 502, 22, P.light, "Pick a card [0/3]");
   body += image("ui/button_close", 440, 474, 56, 56);
   body += image("battle/stat_panel", 0, 560, 220, 84) + image("icons/food", 16, 576, 52, 52);

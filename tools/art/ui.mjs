@@ -106,7 +106,7 @@ export function drawUi(ctx) {
     `<path d="M20 20 L36 36 M36 20 L20 36" stroke="${P.light}" stroke-width="5" stroke-linecap="round"/>`), "sprites/ui/button_close.png");
   ctx.png(backdrop(), "sprites/ui/backdrop.png");
   ctx.png(woodPanel(560, 280, { inset: 18 }), "sprites/ui/popup.png");
-  ctx.png(parchmentPanel(380, 150, 61, 3), "sprites/ui/tooltip.png");
+  ctx.png(parchmentPanel(400, 200, 61, 3), "sprites/ui/tooltip.png");
   ctx.png(woodPanel(1180, 620, { inset: 30, top: 80, header: true }), "sprites/ui/deck_panel.png");
   ctx.png(woodPanel(880, 540, { inset: 30, top: 80, header: true }), "sprites/ui/pick_panel.png");
   ctx.png(tipPanel(), "sprites/ui/tip_panel.png");

@@ -13,6 +13,7 @@ Component::~Component() {
 
 void Component::LeaveRegistries() {
     EngineRegistries::Live().Remove(this);
+    EngineRegistries::Late().Remove(this);
     EngineRegistries::PendingStart().Remove(this);
     if (kindRegistry) kindRegistry->Remove(this);
 }
@@ -40,7 +41,8 @@ void Component::RunAwake() {
 
 void Component::RunEnable() {
     enableApplied = true;
-    EngineRegistries::Live().Add(this);
+    if (hasUpdate) EngineRegistries::Live().Add(this);
+    if (hasLateUpdate) EngineRegistries::Late().Add(this);
     if (!started) EngineRegistries::PendingStart().Add(this);
     if (kindRegistry) kindRegistry->Add(this);
     OnEnable();

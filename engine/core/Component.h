@@ -11,6 +11,7 @@
 //   OnDestroy  once, at the end of the frame in which it (or its object, or an ancestor it was under then) was
 //              destroyed, if Awake ran
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
@@ -49,6 +50,12 @@ public:
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle& handle);
     void StopAllRoutines();
+
+    // Engine internal, where components are made (AddComponent, the document loader): notes from the class `T`
+    // whether it declares Update and LateUpdate, so that a frame does not walk components that have neither.
+    // Without it a component counts as having both.
+    template <class T>
+    void NoteCallbacksOf();
 
     // The registered type name (set by the document loader and AddComponent through the registry), for messages.
     virtual const char* TypeName() const { return "Component"; }
@@ -90,15 +97,43 @@ private:
     bool enableApplied = false;  // OnEnable ran without a matching OnDisable yet
     bool destroyRan = false;     // OnDestroy has run (it runs once)
     std::vector<RoutineEntry*> routines;  // the running routines it started
-    int registrySlots[3] = {-1, -1, -1};  // index in the live list, the pending starts, its kind's list
+    bool hasUpdate = true, hasLateUpdate = true;
+    int registrySlots[4] = {-1, -1, -1, -1};  // index in the update list, pending starts, its kind's list, late list
     ComponentRegistry* kindRegistry = nullptr;
 };
 
 // Registry slots of a component, for ComponentRegistry.
 struct ComponentSlots {
-    static constexpr int Live = 0, PendingStart = 1, Kind = 2;
+    static constexpr int Live = 0, PendingStart = 1, Kind = 2, Late = 3;
     static int* Of(Component* c) { return c->registrySlots; }
 };
+
+namespace detail {
+// Looks up Update and LateUpdate as a class derived from T sees them: found in Component, T declares neither.
+template <class T>
+struct CallbackProbe final : T {
+    static constexpr bool DeclaresUpdate() {
+        if constexpr (requires { &CallbackProbe::Update; })
+            return !std::is_same_v<decltype(&CallbackProbe::Update), void (Component::*)()>;
+        else
+            return true;
+    }
+    static constexpr bool DeclaresLateUpdate() {
+        if constexpr (requires { &CallbackProbe::LateUpdate; })
+            return !std::is_same_v<decltype(&CallbackProbe::LateUpdate), void (Component::*)()>;
+        else
+            return true;
+    }
+};
+}  // namespace detail
+
+template <class T>
+void Component::NoteCallbacksOf() {
+    if constexpr (!std::is_final_v<T> && std::is_class_v<T>) {
+        hasUpdate = detail::CallbackProbe<T>::DeclaresUpdate();
+        hasLateUpdate = detail::CallbackProbe<T>::DeclaresLateUpdate();
+    }
+}
 
 }  // namespace engine
 

@@ -9,6 +9,11 @@ ComponentRegistry& EngineRegistries::Live() {
     return r;
 }
 
+ComponentRegistry& EngineRegistries::Late() {
+    static ComponentRegistry r(ComponentSlots::Late);
+    return r;
+}
+
 ComponentRegistry& EngineRegistries::PendingStart() {
     static ComponentRegistry r(ComponentSlots::PendingStart);
     return r;

@@ -47,7 +47,8 @@ private:
 
 // The engine's own lists: every enabled component (Update and LateUpdate walk it), and those still to start.
 struct EngineRegistries {
-    static ComponentRegistry& Live();
+    static ComponentRegistry& Live();  // those with an Update
+    static ComponentRegistry& Late();  // those with a LateUpdate
     static ComponentRegistry& PendingStart();
 };
 

@@ -301,7 +301,7 @@ void Engine::Step(double dt) {
     Routines::ResumeWaiting(Time::GameTime(), Time::FrameCount());
     RunHooks(FramePhase::Tweens);
 
-    live.ForEach([](Component* c) {
+    EngineRegistries::Late().ForEach([](Component* c) {
         if (EngineAccess::Enabled(c) && EngineAccess::Started(c)) EngineAccess::LateUpdate(c);
     });
 

@@ -38,7 +38,9 @@ public:
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
-        return static_cast<T*>(AddComponentObject(std::make_unique<T>(std::forward<Args>(args)...)));
+        auto made = std::make_unique<T>(std::forward<Args>(args)...);
+        made->template NoteCallbacksOf<T>();
+        return static_cast<T*>(AddComponentObject(std::move(made)));
     }
     Component* AddComponentObject(std::unique_ptr<Component> component);
 

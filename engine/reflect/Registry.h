@@ -333,7 +333,11 @@ template <class T>
 TypeBuilder<T> Component(const std::string& name) {
     static_assert(std::is_base_of_v<engine::Component, T>);
     TypeInfo& info = Registry::Add(name, TypeKind::Component, typeid(T));
-    info.createComponent = [] { return std::unique_ptr<engine::Component>(new T()); };
+    info.createComponent = [] {
+        auto made = std::make_unique<T>();
+        made->template NoteCallbacksOf<T>();
+        return std::unique_ptr<engine::Component>(std::move(made));
+    };
     info.findComponent = [](GameObject& go) -> engine::Component* { return go.GetComponent<T>(); };
     return TypeBuilder<T>(info);
 }

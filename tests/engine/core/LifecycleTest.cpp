@@ -190,3 +190,33 @@ TEST_F(Lifecycle, ComponentsAddedByOnDestroyDoNotInvalidateTheDestroyWalk) {
     EXPECT_FALSE(ref);
     EXPECT_EQ(calls, (std::vector<std::string>{"p.OnDisable", "q.OnDisable", "p.OnDestroy", "q.OnDestroy"}));
 }
+
+namespace {
+// Update and LateUpdate declared at different depths of a class chain, and made both ways the engine makes them.
+class UpdatesHere : public Component {
+protected:
+    void Update() override { calls.push_back(GetName() + ".Update"); }
+};
+class InheritsUpdate : public UpdatesHere {};
+class AddsLate : public InheritsUpdate {
+protected:
+    void LateUpdate() override { calls.push_back(GetName() + ".LateUpdate"); }
+};
+class OnlyLate final : public Component {
+protected:
+    void LateUpdate() override { calls.push_back(GetName() + ".LateUpdate"); }
+};
+}  // namespace
+
+TEST_F(Lifecycle, UpdateAndLateUpdateReachEveryClassThatDeclaresThemAtAnyDepth) {
+    GameObject::Create("here")->AddComponent<UpdatesHere>();
+    GameObject::Create("inherits")->AddComponent<InheritsUpdate>();
+    GameObject::Create("adds")->AddComponent<AddsLate>();
+    GameObject::Create("late")->AddComponent<OnlyLate>();
+    auto* unknown = GameObject::Create("unknown");
+    unknown->AddComponentObject(std::make_unique<AddsLate>());  // made without its type: walked in both phases
+    Frames(1);
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, (std::vector<std::string>{"adds.LateUpdate", "adds.Update", "here.Update", "inherits.Update",
+                                               "late.LateUpdate", "unknown.LateUpdate", "unknown.Update"}));
+}

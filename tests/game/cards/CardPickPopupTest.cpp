@@ -13,6 +13,7 @@
 #include "game/CardUI.h"
 #include "game/TooltipAreaUI.h"
 #include "game/TooltipDisplayUI.h"
+#include "model/EnglishLocalization.h"
 #include "tests/game/cards/CardScene.h"
 
 namespace {
@@ -118,6 +119,14 @@ TEST_F(CardPickPopupTest, APopupWithFewerThanThreeViewsIsALoadErrorOfItsDocument
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.back().find("cardUIs"), std::string::npos) << errors.back();
     EXPECT_NE(errors.back().find("at least 3 card views, has 2"), std::string::npos) << errors.back();
+}
+
+
+TEST_F(CardPickPopupTest, TheButtonCaptionsAreTheTextTablesEntries) {
+    for (auto& button : popup->takeButtons)
+        EXPECT_EQ(button->GetComponentInChildren<engine::Text>(true)->text, EnglishLocalization::LocalizeEnglish("TAKE"));
+    EXPECT_EQ(popup->GetTransform().Find("Take None")->GetComponentInChildren<engine::Text>(true)->text,
+              EnglishLocalization::LocalizeEnglish("TAKE_NO_CARDS"));
 }
 
 }  // namespace

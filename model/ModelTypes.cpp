@@ -1,6 +1,8 @@
 #include "model/ModelTypes.h"
 
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/reflect/Registry.h"
 #include "model/BattleInfo.h"
@@ -57,6 +59,43 @@ void Set2<std::shared_ptr<CardInfo>, int32_t>::RegisterType() {
 
 namespace {
 
+// The asset type's entry with its constructors set and no fields yet, for fields read with a check.
+template <class T>
+reflect::TypeInfo& AssetType(const std::string& name) {
+    reflect::Asset<T>(name);
+    return reflect::Registry::Add(name, reflect::TypeKind::Asset, typeid(T));
+}
+
+// A field read as usual and then checked: `check` answers an empty text or the error to report.
+template <class T, class M, class Check>
+void CheckedField(reflect::TypeInfo& info, const char* name, M T::*member, Check check) {
+    info.fields.push_back({name, [member, check](const reflect::Json& j, void* o, reflect::ReadContext& ctx) {
+                               reflect::Codec<M>::Read(j, static_cast<T*>(o)->*member, ctx);
+                               if (ctx.Failed()) return;
+                               const std::string error = check(static_cast<T*>(o)->*member);
+                               if (!error.empty()) ctx.Fail(error);
+                           }});
+}
+
+// Every terrain a battle places or a card names needs a tile template; None has none.
+std::string BoardTerrain(ETerrainType terrain) {
+    return terrain == ETerrainType::None ? "the terrain None has no tile: name one of the board's terrains" : "";
+}
+
+std::string BoardTerrains(const std::vector<Set2<ETerrainType, int32_t>>& amounts) {
+    for (size_t i = 0; i < amounts.size(); ++i)
+        if (std::string error = BoardTerrain(amounts[i].value1); !error.empty())
+            return "entry [" + std::to_string(i) + "]: " + error;
+    return "";
+}
+
+// An entry without a face would put the empty pair, which means "no card taken", into the collection.
+std::string StartingCards(const std::vector<Set2<std::shared_ptr<CardInfo>, int32_t>>& entries) {
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (!entries[i].value1) return "entry [" + std::to_string(i) + "] names no card (value1)";
+    return "";
+}
+
 void RegisterEnums() {
     reflect::Enum<ECardRarity>("ECardRarity",
                                {{"Common", ECardRarity::Common}, {"Rare", ECardRarity::Rare}, {"None", ECardRarity::None}});
@@ -97,28 +136,30 @@ void RegisterEnums() {
 }
 
 void RegisterAssets() {
-    reflect::Asset<CardInfo>("CardInfo")
+    reflect::TypeInfo& card = AssetType<CardInfo>("CardInfo");
+    reflect::TypeBuilder<CardInfo>(card)
         .Field("characterSprite", &CardInfo::characterSprite)
         .Field("id", &CardInfo::id)
         .Field("secondaryCard", &CardInfo::secondaryCard)
-        .Field("terrain", &CardInfo::terrain)
         .Field("rarity", &CardInfo::rarity)
         .Field("costNum", &CardInfo::costNum)
         .Field("costType", &CardInfo::costType)
         .Field("productionNum", &CardInfo::productionNum)
         .Field("productionType", &CardInfo::productionType)
         .Field("specialCondition", &CardInfo::specialCondition)
-        .Field("specialTerrainType", &CardInfo::specialTerrainType)
         .Field("specialBonusNum", &CardInfo::specialBonusNum)
         .Field("specialBonusType", &CardInfo::specialBonusType)
-        .Field("specialAction", &CardInfo::specialAction)
-        .Field("transformIntoTerrain", &CardInfo::transformIntoTerrain);
+        .Field("specialAction", &CardInfo::specialAction);
+    CheckedField(card, "terrain", &CardInfo::terrain, BoardTerrain);
+    CheckedField(card, "specialTerrainType", &CardInfo::specialTerrainType, BoardTerrain);
+    CheckedField(card, "transformIntoTerrain", &CardInfo::transformIntoTerrain, BoardTerrain);
 
     Set2<std::shared_ptr<CardInfo>, int32_t>::RegisterType();
-    reflect::Asset<GameInfo>("GameInfo")
+    reflect::TypeInfo& game = AssetType<GameInfo>("GameInfo");
+    CheckedField(game, "startingHand", &GameInfo::startingHand, StartingCards);
+    reflect::TypeBuilder<GameInfo>(game)
         .Field("numberOfCardsInHand", &GameInfo::numberOfCardsInHand, reflect::Min(0))
         .Field("tileCooldown", &GameInfo::tileCooldown, reflect::Min(1))
-        .Field("startingHand", &GameInfo::startingHand)
         .Field("startingFood", &GameInfo::startingFood, reflect::Min(1))
         .Field("startingGold", &GameInfo::startingGold, reflect::Min(1))
         .Field("startingArmy", &GameInfo::startingArmy, reflect::Min(1))
@@ -126,9 +167,10 @@ void RegisterAssets() {
                reflect::Range{0, 100});
 
     Set2<ETerrainType, int32_t>::RegisterType();
-    reflect::Asset<BattleInfo>("BattleInfo")
+    reflect::TypeInfo& battle = AssetType<BattleInfo>("BattleInfo");
+    CheckedField(battle, "amountOfTerrains", &BattleInfo::amountOfTerrains, BoardTerrains);
+    reflect::TypeBuilder<BattleInfo>(battle)
         .Field("boardDimension", &BattleInfo::boardDimension, reflect::Range{1, 64})
-        .Field("amountOfTerrains", &BattleInfo::amountOfTerrains)
         .Field("startingCrownAuthority", &BattleInfo::startingCrownAuthority, reflect::Min(1))
         .Field("crownAuthorityBreakingPoints", &BattleInfo::crownAuthorityBreakingPoints)
         .Field("crownPowerDamage", &BattleInfo::crownPowerDamage, reflect::Min(0))

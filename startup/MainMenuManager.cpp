@@ -47,6 +47,15 @@ void MainMenuManager::SetText(const std::string& text) {
     if (auto* label = loadingText.Get()) label->text = text;
 }
 
+void MainMenuManager::ShowUpdateFailure(const std::string& message) {
+    // Messages can carry two digests: set smaller than the progress texts, they fit the label below the title.
+    if (auto* label = loadingText.Get()) {
+        if (!_progressFontSize) _progressFontSize = label->fontSize;
+        label->fontSize = std::min(label->fontSize, FailureFontSize);
+    }
+    SetText(std::string(UpdateFailedText) + "\n" + message);
+}
+
 void MainMenuManager::Awake() {
     engine::Application::SetTargetFrameRate(60);
     engine::Application::SetVSyncCount(0);
@@ -129,20 +138,21 @@ void MainMenuManager::EnterGame() {
 }
 
 void MainMenuManager::ShowProgress(float fraction, const std::string& message) {
+    if (auto* label = loadingText.Get(); label && _progressFontSize) label->fontSize = *_progressFontSize;
     SetSlider(fraction);
     SetText(message);
 }
 
 void MainMenuManager::ShowLoadError(const std::string& message) {
     _loaderWorking = false;
-    SetText(std::string(UpdateFailedText) + "\n" + message);
+    ShowUpdateFailure(message);
 }
 
 void MainMenuManager::OnLoaderComplete() {
     // The loader's work ends here, whatever follows: a later login success runs the road again.
     _loaderWorking = false;
     if (auto failure = InvokeHotUpdateEntry()) {
-        SetText(std::string(UpdateFailedText) + "\n" + *failure);
+        ShowUpdateFailure(*failure);
         return;
     }
     StartRoutine(CatalogSceneAsync(GameSceneAddress));

@@ -82,6 +82,11 @@ private:
 
     void SetSlider(float value);
     void SetText(const std::string& text);
+    // "Update failed. Please restart the game.", a line break and `message`, in FailureFontSize.
+    void ShowUpdateFailure(const std::string& message);
+
+    static constexpr float FailureFontSize = 22.0f;
+    std::optional<float> _progressFontSize;  // the label's own size, while a failure is shown smaller
 
     bool _loaderWorking = false;
 };

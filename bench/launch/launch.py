@@ -28,8 +28,9 @@ PHASES = [
     ("start -> first log line", None),
     ("types, audio, first scene", re.compile(r"^Window: opening")),
     ("window open", re.compile(r"^Window: \d+x\d+")),
-    ("start-up scene's first frame", re.compile(r"^Renderer: first frame of scene \"Persistent\"")),
-    ("loader (begin -> complete)", re.compile(r"^HotUpdate: load complete|^MainMenuManager: .*complete", re.I)),
+    ("start-up scene's first frame", re.compile(r'^Renderer: first frame of scene "Start"')),
+    ("login -> loader begins", re.compile(r"^\[HybridCLRFlow\] Bootstrap begin")),
+    ("loader (begin -> complete)", re.compile(r"^\[HybridCLRFlow\] Bootstrap completed")),
     ("game scene load -> its first frame", None),  # ends at the game scene's first frame
 ]
 

@@ -350,7 +350,8 @@ void Codec<Event>::Read(const Json& j, Event& v, ReadContext& ctx) {
             engine::Component* comp = nullptr;
             const MethodInfo* m = nullptr;
             for (auto& owned : go->Components()) {
-                const TypeInfo* info = Registry::Find(typeid(*owned));
+                const engine::Component& component = *owned;
+                const TypeInfo* info = Registry::Find(typeid(component));
                 if (!info || (!type.empty() && info->name != type)) continue;
                 if (const MethodInfo* found = info->FindMethod(method)) {
                     comp = owned.get();

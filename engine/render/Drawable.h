@@ -18,6 +18,9 @@ public:
     virtual Space DrawSpace() const = 0;
     // Emits the drawable's quads into the context; called once per frame while it is active and enabled.
     virtual void Draw(DrawContext& context) = 0;
+    // Called for every drawable of the frame before any is drawn: makes what Draw will need (a label's glyphs),
+    // so that shared textures (glyph pages) change once before the frame's drawing instead of between its draws.
+    virtual void Prepare(DrawContext&) {}
     // World drawables: the point whose distance from the camera orders them (none: the object's position).
     virtual std::optional<glm::vec3> SortPoint() const { return std::nullopt; }
 };

@@ -65,6 +65,14 @@ struct Renderer::Impl {
     // Scenes drawn at least once, and what the open scenes were when last looked at.
     std::unordered_set<uint64_t> drawnScenes;
     int lastSceneCount = -1;
+    // The frame's drawables in drawing order, kept between frames so that a frame allocates nothing.
+    struct Item {
+        Drawable* drawable;
+        Component* component;
+        float depth;
+    };
+    std::vector<Item> worldItems, screenItems;
+    std::vector<Canvas*> canvases;
     uint64_t lastActiveScene = 0;
 
     // One line the first time each scene is drawn: launch times are read from it.
@@ -135,6 +143,10 @@ public:
         current = &c;
         alpha.reset();
         ++impl.stats.drawables;
+    }
+    void BeginPrepare(const Component& c) {
+        current = &c;
+        alpha.reset();
     }
 
     Drawable::Space GetSpace() const override { return space; }
@@ -371,49 +383,71 @@ void Renderer::DrawFrame() {
     };
 
     PassContext ctx(*this, s);
-    if (camera) {
+    auto worldPass = [&] {
         ctx.space = Drawable::Space::World;
         ctx.camera = camera;
         ctx.view = camera->ViewMatrix();
         ctx.projection = camera->ProjectionMatrix();
         ctx.nearPlane = camera->nearClipPlane;
         ctx.farPlane = camera->farClipPlane;
-        struct Item {
-            Drawable* drawable;
-            Component* component;
-            float depth;
-        };
-        std::vector<Item> items;
+    };
+    auto screenPass = [&] {
+        ctx.space = Drawable::Space::Screen;
+        ctx.camera = nullptr;
+    };
+    using Item = Impl::Item;
+    s.worldItems.clear();
+    s.screenItems.clear();
+    if (camera) {
+        worldPass();
         SceneManager::VisitRoots([&](GameObject& root) {
             drawablesUnder(root, Drawable::Space::World, [&](Drawable& d, Component& c) {
                 glm::vec3 p = d.SortPoint().value_or(c.GetTransform().GetPosition());
-                items.push_back({&d, &c, (ctx.view * glm::vec4(p, 1.0f)).z});
+                s.worldItems.push_back({&d, &c, (ctx.view * glm::vec4(p, 1.0f)).z});
             });
             return true;
         });
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
-        for (Item& item : items) {
-            ctx.Begin(*item.component);
-            item.drawable->Draw(ctx);
-        }
+        std::stable_sort(s.worldItems.begin(), s.worldItems.end(),
+                         [](const Item& a, const Item& b) { return a.depth > b.depth; });
     }
-
-    ctx.space = Drawable::Space::Screen;
-    ctx.camera = nullptr;
-    std::vector<Canvas*> canvases;
+    s.canvases.clear();
     for (Canvas* c : FindObjectsOfType<Canvas>()) {
         if (!c->IsActiveAndEnabled()) continue;
         const GameObject* parent = c->GetGameObject().Parent();
         if (parent && Canvas::Of(*parent)) continue;  // a nested canvas draws with its parent's hierarchy
-        canvases.push_back(c);
+        s.canvases.push_back(c);
     }
-    std::stable_sort(canvases.begin(), canvases.end(),
+    std::stable_sort(s.canvases.begin(), s.canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* canvas : canvases) {
-        drawablesUnder(canvas->GetGameObject(), Drawable::Space::Screen, [&](Drawable& d, Component& c) {
-            ctx.Begin(c);
-            d.Draw(ctx);
-        });
+    for (Canvas* canvas : s.canvases)
+        drawablesUnder(canvas->GetGameObject(), Drawable::Space::Screen,
+                       [&](Drawable& d, Component& c) { s.screenItems.push_back({&d, &c, 0}); });
+
+    // Everything the frame needs is made first: a texture changed between draws that use it stalls the GL.
+    if (camera) {
+        worldPass();
+        for (Item& item : s.worldItems) {
+            ctx.BeginPrepare(*item.component);
+            item.drawable->Prepare(ctx);
+        }
+    }
+    screenPass();
+    for (Item& item : s.screenItems) {
+        ctx.BeginPrepare(*item.component);
+        item.drawable->Prepare(ctx);
+    }
+
+    if (camera) {
+        worldPass();
+        for (Item& item : s.worldItems) {
+            ctx.Begin(*item.component);
+            item.drawable->Draw(ctx);
+        }
+    }
+    screenPass();
+    for (Item& item : s.screenItems) {
+        ctx.Begin(*item.component);
+        item.drawable->Draw(ctx);
     }
     s.Flush();
     s.batchTexture = 0;

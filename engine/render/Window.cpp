@@ -213,7 +213,8 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
         return false;
     }
     IMG_Init(IMG_INIT_PNG);
-    Uint32 flags = SDL_WINDOW_SHOWN | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    // Hidden until its first frame is presented: nobody sees an empty window, and the map waits for no frame.
+    Uint32 flags = SDL_WINDOW_HIDDEN | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
     s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 std::max(1, options.width), std::max(1, options.height), flags);
     if (!s.window) {
@@ -300,6 +301,7 @@ void Window::Present() {
     if (vsync != s.vsync && !s.software) SDL_RenderSetVSync(s.renderer, vsync);
     s.vsync = vsync;
     SDL_RenderPresent(s.renderer);
+    if (SDL_GetWindowFlags(s.window) & SDL_WINDOW_HIDDEN) SDL_ShowWindow(s.window);
 }
 
 int Window::RunLoop(const RunOptions& options) {

@@ -74,6 +74,15 @@ float Text::PixelScale(DrawContext&) const {
     return px / fontSize;
 }
 
+void Text::Prepare(DrawContext& ctx) {
+    if (!Rect() || text.empty()) return;
+    FontLibrary& fonts = ctx.Fonts();
+    if (!fonts.Available()) return;
+    float scale = PixelScale(ctx);
+    if (scale <= 0) return;
+    for (const text::PlacedGlyph& g : Layout(fonts, scale).glyphs) fonts.GetGlyph(g.ch, g.size, g.bold, g.italic);
+}
+
 void Text::Draw(DrawContext& ctx) {
     RectTransform* rt = Rect();
     if (!rt || text.empty() || color.a <= 0) return;
@@ -101,8 +110,6 @@ void Text::Draw(DrawContext& ctx) {
             return;
         }
     }
-    // Every new glyph first, so that the glyph page is updated once for the label rather than once per glyph.
-    for (const text::PlacedGlyph& g : layout.glyphs) fonts.GetGlyph(g.ch, g.size, g.bold, g.italic);
     Quad q;
     q.doubleSided = DoubleSided();
     for (const text::PlacedGlyph& g : layout.glyphs) {

@@ -37,6 +37,8 @@ public:
 
     Space DrawSpace() const override { return Space::Screen; }
     void Draw(DrawContext& context) override;
+    // Lays the label out and rasterises its glyphs.
+    void Prepare(DrawContext& context) override;
     static void RegisterType();
 
 protected:

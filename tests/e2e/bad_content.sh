@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# The real binary in a virtual display (Xvfb) on a copy of the built content whose core-library metadata
-# supplement has two bytes changed: the catalogue refuses it against its index, the player sees the update
-# failure below the title, and the program ends normally when it is closed.
+# The real binary in a virtual display (Xvfb) on a copy of the built content with one fault; the player sees
+# the update failure below the title, and the program ends normally when it is closed.
 #
-#   bad_content.sh BINARY WORKDIR
+#   bad_content.sh BINARY WORKDIR supplement      the core-library metadata supplement has two bytes changed:
+#                                                 the catalogue refuses it against its index, Mono never sees it
+#   bad_content.sh BINARY WORKDIR payload-digest  the manifest (its index entry made to match) expects another
+#                                                 payload digest: the longest failure text, with two digests
 #
 # Screenshots and the program's log are left in WORKDIR.
 set -euo pipefail
 
 binary=$1
 work=$2
+scenario=$3
 
 if [ -z "${TILECARDS_E2E_DISPLAY:-}" ]; then
   export TILECARDS_E2E_DISPLAY=1
@@ -49,23 +52,50 @@ text_pixels() {
 
 content=$work/content
 cp -r "$(dirname "$binary")/content" "$content"
-supplement=$content/hybridclr/aot/mscorlib.dll.bytes
-[ -f "$supplement" ] || fail "the built content has no $supplement"
-size=$(stat -c %s "$supplement")
-# Two bytes in the middle of the image, each turned into its complement.
-for at in $((size / 2)) $((size / 2 + 9)); do
-  byte=$(od -An -tu1 -j "$at" -N1 "$supplement" | tr -d ' ')
-  printf "$(printf '\\%03o' $((255 - byte)))" | dd of="$supplement" bs=1 seek="$at" conv=notrunc status=none
-done
-cmp -s "$supplement" "$(dirname "$binary")/content/hybridclr/aot/mscorlib.dll.bytes" && fail "the copy was not changed"
+case "$scenario" in
+  supplement)
+    supplement=$content/hybridclr/aot/mscorlib.dll.bytes
+    [ -f "$supplement" ] || fail "the built content has no $supplement"
+    size=$(stat -c %s "$supplement")
+    # Two bytes in the middle of the image, each turned into its complement.
+    for at in $((size / 2)) $((size / 2 + 9)); do
+      byte=$(od -An -tu1 -j "$at" -N1 "$supplement" | tr -d ' ')
+      printf "$(printf '\\%03o' $((255 - byte)))" | dd of="$supplement" bs=1 seek="$at" conv=notrunc status=none
+    done
+    cmp -s "$supplement" "$(dirname "$binary")/content/hybridclr/aot/mscorlib.dll.bytes" && fail "the copy was not changed"
+    expected=("Failed to load AOT metadata 'hybridclr/aot/mscorlib.dll'." "does not match the SHA-256 its index gives")
+    ;;
+  payload-digest)
+    manifest=$content/hybridclr/manifest.json
+    sed -i 's/"hotUpdateEncryptedSha256": "[0-9a-f]*"/"hotUpdateEncryptedSha256": "'"$(printf '0%.0s' $(seq 62))"'ff"/' "$manifest"
+    size=$(stat -c %s "$manifest")
+    sha=$(sha256sum "$manifest" | cut -d' ' -f1)
+    awk -v size="$size" -v sha="$sha" '
+      /"address": "hybridclr\/manifest"/ { inside = 1 }
+      inside && /"size":/ { sub(/[0-9]+/, size) }
+      inside && /"sha256":/ { sub(/"[0-9a-f]+"/, "\"" sha "\""); inside = 0 }
+      { print }' "$content/hybridclr/catalogue.json" >"$work/index.json"
+    mv "$work/index.json" "$content/hybridclr/catalogue.json"
+    expected=("Hot-update encrypted SHA-256 mismatch." "expected=$(printf '0%.0s' $(seq 62))ff")
+    ;;
+  *) fail "unknown scenario $scenario" ;;
+esac
 
 "$binary" --content "$content" >"$log" 2>&1 &
 app=$!
-timeout 30 xdotool search --sync --name '^Tilecards$' >/dev/null || fail "no Tilecards window appeared"
+# Polled rather than --sync: a window that goes away during the search makes xdotool fail.
+window=
+for _ in $(seq 300); do
+  xdotool search --name '^Tilecards$' >/dev/null 2>&1 && { window=1; break; }
+  kill -0 "$app" 2>/dev/null || fail "the program ended before its window appeared"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no Tilecards window appeared"
 wait_for_line "[HybridCLRFlow] FAILED after"
-grep -qF "Failed to load AOT metadata 'hybridclr/aot/mscorlib.dll'." "$log" || fail "the failure names another step"
-grep -qF "does not match the SHA-256 its index gives" "$log" || fail "the refusal does not say why"
-grep -qF "AOT metadata loaded. address=hybridclr/aot/mscorlib.dll" "$log" && fail "the runtime took the supplement"
+for text in "${expected[@]}"; do grep -qF -- "$text" "$log" || fail "the failure does not say: $text"; done
+if [ "$scenario" = supplement ]; then
+  grep -qF "AOT metadata loaded. address=hybridclr/aot/mscorlib.dll" "$log" && fail "the runtime took the supplement"
+fi
 
 # The failure text is drawn in the loading area, and nothing of it reaches up into the title.
 shown=
@@ -87,4 +117,4 @@ wait "$app" || status=$?
 app=
 [ "$status" = 0 ] || fail "the program ended with status $status"
 grep -qE "AddressSanitizer|runtime error:" "$log" && fail "a sanitizer report"
-echo "bad content: the update failure is shown and the program ends normally"
+echo "bad content ($scenario): the update failure is shown and the program ends normally"

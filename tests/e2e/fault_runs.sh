@@ -164,10 +164,10 @@ game_reached="[HotUpdate] HotUpdateEntry.Start: updatable code is running."
 run_to_game() {
   start_app
   wait_for_line "$game_reached" "${1:-60}"
-  sleep 1
   shift || true
   local line
-  for line in "$@"; do expect_line "$line"; done
+  for line in "$@"; do wait_for_line "$line" 60; done
+  sleep 1
   close_app
 }
 

@@ -50,7 +50,14 @@ TEST_F(BattleDataTest, BreakingPointsCostCrownPowerInTurnAndVictoryIsReportedOnc
     battle.crownAuthorityBreakingPoints = {8, 4};
     battle.crownPowerDamage = 2;
     battle.startingCrownPower = 5;
-    BattleData data = Start();
+    // The victory is reported before the breaking point it reaches costs crown power.
+    const BattleData* self = nullptr;
+    int powerAtVictory = -1;
+    BattleData data(game, battle, [&] {
+        ++victories;
+        powerAtVictory = self->crownPower;
+    });
+    self = &data;
     ASSERT_EQ(data.nextCrownHealth, 8);
 
     data.AddResource(EResourceType::CrownAuthority, -2);
@@ -64,6 +71,7 @@ TEST_F(BattleDataTest, BreakingPointsCostCrownPowerInTurnAndVictoryIsReportedOnc
 
     data.AddResource(EResourceType::CrownAuthority, -4);
     EXPECT_EQ(victories, 1);
+    EXPECT_EQ(powerAtVictory, 1);
     EXPECT_EQ(data.crownPower, 0);  // never below 0
 
     // The battle stays usable after the victory: every change repeats the breaking-point step, no new report.
@@ -105,6 +113,7 @@ TEST_F(BattleDataTest, DamageCapIsSinglePrecisionPercentOfCrownPower) {
     };
     const Case cases[] = {
         {1, 50, 1, 0, 0},     // cap 0: every point may land anywhere
+        {4, 20, 4, 0, 0},     // cap 0 with more power: no resource ever leaves the pool
         {2, 50, 1, 1, 0},     // cap 1
         {3, 50, 1, 1, 1},     // cap 1: one point on each resource
         {5, 50, 2, 2, 1},     // cap 2

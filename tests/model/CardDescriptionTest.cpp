@@ -59,6 +59,11 @@ TEST(CardDescriptionTest, VerbsFollowTheCrownResources) {
          "Reduces <sprite name=crownpower><color=green>1</color> crownpower. "
          "Reduces extra <sprite name=food><color=green>2</color> food <u>IF HAS</u> "
          "<sprite name=forest> <color=yellow>Forest</color> nearby. "},
+        {"authority bonus on another production reads reduces extra", 1, EResourceType::Gold,
+         EResourceType::CrownAuthority,
+         "Produces <sprite name=gold><color=green>1</color> gold. "
+         "Reduces extra <sprite name=crownauthority><color=green>2</color> crown authority <u>IF HAS</u> "
+         "<sprite name=forest> <color=yellow>Forest</color> nearby. "},
         {"crown power bonus on another production reads produces", 1, EResourceType::Gold,
          EResourceType::CrownPower,
          "Produces <sprite name=gold><color=green>1</color> gold. "

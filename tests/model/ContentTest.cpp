@@ -167,6 +167,23 @@ TEST_F(BadContentTest, OutOfRangeDataIsALoadErrorNamingTheDocument) {
             "cardsInfo": ["c/Face"]}]}})", true, {"bad.json", "cardsInfo[0]", "Face.json", "characterSprite", "s/gone.png"}},
         {"negative hand", R"({"type": "GameInfo", "numberOfCardsInHand": -2})", false,
          {"bad.json", "numberOfCardsInHand"}},
+        // Terrains and starting cards the model could not use: no tile to place, no card to deal.
+        {"battle placing the terrain without a tile",
+         R"({"type": "BattleInfo", "amountOfTerrains": [{"value1": "Lake", "value2": 2}, {"value1": "None", "value2": 1}]})",
+         false, {"bad.json", "amountOfTerrains", "entry [1]", "None"}},
+        {"card turning a tile into the terrain without a tile",
+         R"({"type": "CardInfo", "id": "X", "specialAction": "TransformTerrain", "transformIntoTerrain": "None"})",
+         false, {"bad.json", "transformIntoTerrain", "None"}},
+        {"card played on the terrain without a tile", R"({"type": "CardInfo", "id": "X", "terrain": "None"})", false,
+         {"bad.json", "terrain", "None"}},
+        {"card counting the terrain without a tile",
+         R"({"type": "CardInfo", "id": "X", "specialCondition": "HasTerrain", "specialTerrainType": "None"})", false,
+         {"bad.json", "specialTerrainType", "None"}},
+        {"starting entry naming no card",
+         R"({"type": "GameInfo", "startingHand": [{"value1": null, "value2": 2}]})", false,
+         {"bad.json", "startingHand", "entry [0]", "names no card"}},
+        {"starting entry leaving the card out", R"({"type": "GameInfo", "startingHand": [{"value2": 3}]})", false,
+         {"bad.json", "startingHand", "entry [0]", "names no card"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,6 +199,8 @@ TEST_F(BadContentTest, OutOfRangeDataIsALoadErrorNamingTheDocument) {
             error = log->Lines()[0].text;
         } else if (std::string(c.document).find("GameInfo") != std::string::npos) {
             EXPECT_FALSE(engine::Assets::Load<GameInfo>("bad", &error));
+        } else if (std::string(c.document).find("CardInfo") != std::string::npos) {
+            EXPECT_FALSE(engine::Assets::Load<CardInfo>("bad", &error));
         } else {
             EXPECT_FALSE(engine::Assets::Load<BattleInfo>("bad", &error));
         }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
 #include "model/GameBoard.h"
@@ -65,6 +66,23 @@ TEST_F(GameBoardTest, SpawnedTilesStartBelowTheirCellAndRiseIntoPlace) {
     RunFor(0.2 + 0.5 + 0.05);  // the longest delay, then the rise
     for (int x = 0; x < 5; ++x)
         for (int y = 0; y < 5; ++y) EXPECT_FLOAT_EQ(Height(At(x, y)), 0.0f);
+}
+
+TEST_F(GameBoardTest, EachTileDrawsItsRiseDelayBeforeItsTurn) {
+    // A seed for which the two orders of the draws give different turns, so the order shows.
+    int seed = 1, delayFirst = 0;
+    for (;; ++seed) {
+        engine::Random::InitState(seed);
+        engine::Random::Range(0.0f, 0.2f);
+        delayFirst = engine::Random::Range(0, 4);
+        engine::Random::InitState(seed);
+        const int turnFirst = engine::Random::Range(0, 4);
+        if (turnFirst != delayFirst) break;
+    }
+    engine::Random::InitState(seed);
+    board->SpawnLevel(LayoutBattle({1, 1}, {}));
+    const glm::quat turn = At(0, 0).GetTransform().GetLocalRotation();
+    EXPECT_NEAR(std::abs(glm::dot(turn, engine::YawRotation(delayFirst * 90.0f))), 1.0f, 1e-5f);
 }
 
 TEST_F(GameBoardTest, NeighboursComeInCrossOrderAndFewerAtTheEdges) {
@@ -257,11 +275,14 @@ TEST_F(GameBoardTest, TerraformReplacesTheTileAndRemovesTheOldOneLater) {
 TEST_F(GameBoardTest, ResetRemovesEveryTileAndANewBoardReplacesAnOldOne) {
     SpawnLayout(*board, {3, 3}, {});
     engine::Ref<TileDisplay> first(&At(0, 0));
+    board->Holder()->SetRotation(engine::YawRotation(30.0f));
     glm::vec3 holderPlace = board->Holder()->GetPosition();
+    glm::quat holderTurn = board->Holder()->GetRotation();
     board->Reset();
     EXPECT_EQ(board->TileAt({0, 0}), nullptr);
     EXPECT_EQ(board->Holder()->GetGameObject().GetName(), "holder");
     EXPECT_EQ(board->Holder()->GetPosition(), holderPlace);
+    EXPECT_NEAR(std::abs(glm::dot(board->Holder()->GetRotation(), holderTurn)), 1.0f, 1e-5f);
     Frames(1);
     EXPECT_FALSE(first);
 

@@ -164,6 +164,32 @@ TEST_F(PlayDataTest, CostIsPaidAtOnceAndProductionArrivesTokenByToken) {
     EXPECT_EQ(display.refreshes, refreshes + 4);
 }
 
+TEST_F(PlayDataTest, FaceWithOnlyANeighbourBonusSendsTokensOfTheBonusResource) {
+    auto fronts = MakeFaces(3);
+    CardInfo& hunter = *fronts[0];
+    hunter.productionNum = 0;
+    hunter.productionType = EResourceType::Food;
+    hunter.specialCondition = ESpecialCondition::HasTerrain;
+    hunter.specialTerrainType = T::Forest;
+    hunter.specialBonusNum = 2;
+    hunter.specialBonusType = EResourceType::Gold;
+    GameBoard& board = MakeBoard();
+    SpawnLayout(board, {3, 3}, {{T::Forest, {{1, 2}}}});
+    TokenDisplay& display = MakeDisplay(false);
+    auto run = Run();
+    run->StartBattle(game, battle);
+    run->StartNewTurn();
+
+    FixedCardView& card = MakeCard({fronts[0], fronts[0]->secondaryCard});
+    run->CardUsed(card, *board.TileAt({1, 1}), board);
+    ASSERT_EQ(display.bonuses.size(), 1u);
+    EXPECT_EQ(display.bonuses[0].targetResource, EResourceType::Gold);
+    EXPECT_EQ(display.bonuses[0].amount, 2);
+    RunFor(0.4 + 0.15 + 0.02);
+    EXPECT_EQ(run->battleData->gold, 12);
+    EXPECT_EQ(run->battleData->food, 10);
+}
+
 TEST_F(PlayDataTest, AuthorityTokensShowTheCostIconAndWinOnceWhileLaterOnesStillAct) {
     auto fronts = MakeFaces(2);
     CardInfo& archer = *fronts[0];

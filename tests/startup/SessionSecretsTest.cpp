@@ -25,7 +25,7 @@ namespace {
 
 using engine::Settings;
 
-// The in-process service, with every session ticket it hands out and every ticket it is sent noted.
+// The in-process service where the game keeps it (its files are scanned too), with every session ticket it hands out and every ticket it is sent noted.
 class TicketWatch : public sdk::BackendTransport {
 public:
     explicit TicketWatch(std::shared_ptr<sdk::BackendService> service) : inner(std::move(service)) {}
@@ -81,7 +81,7 @@ TEST_F(SessionSecrets, NoSecretReachesTheLogOrAnyFileTheProgramWrote) {
     GameStaticKey::Reload();
     engine::Browser::SetOpener("true");
     auto watch = std::make_shared<TicketWatch>(std::make_shared<sdk::BackendService>(sdk::BackendService::Options{
-        tempDir + "/service", engine::Paths::ContentDir() + "/backend/titledata.json",
+        engine::Paths::StateDir() + "/backend", engine::Paths::ContentDir() + "/backend/titledata.json",
         std::string(sdk::BackendService::InProcessBase)}));
     sdk::BackendClient::SetTransport(watch);
 

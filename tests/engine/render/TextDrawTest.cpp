@@ -157,11 +157,14 @@ TEST_F(TextDraw, ANewGlyphUploadsOnlyTheRectangleItWasDrawnIn) {
     int64_t sent = backend->UploadedPixels() - before;
     EXPECT_GT(sent, 0);
     EXPECT_LT(sent, 40 * 40) << "a glyph's rectangle, not the whole page";
-    // Several new glyphs in one frame: one update of the rectangle around them.
+    // New glyphs of two labels in one frame: they are all made before the frame draws, so the page is updated
+    // once, by the rectangle around them.
     label->text = "abcQxyz";
+    Text* other = MakeLabel("W");
+    other->fontSize = 30;
     Frames(1);
     EXPECT_EQ(backend->Uploads(), uploads + 2);
-    EXPECT_LT(backend->UploadedPixels() - before - sent, 100 * 40);
+    EXPECT_LT(backend->UploadedPixels() - before - sent, 200 * 50);
     Frames(2);
     EXPECT_EQ(backend->Uploads(), uploads + 2) << "nothing new, nothing sent";
 }

@@ -14,35 +14,10 @@ binary=$1
 work=$2
 scenario=$3
 
-if [ -z "${TILECARDS_E2E_DISPLAY:-}" ]; then
-  export TILECARDS_E2E_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$@"
-fi
-
-rm -rf "$work"
-mkdir -p "$work"
-export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state XDG_CACHE_HOME=$work/cache
-export QELT_GAME_ID=24680 UMENG_CLIENT_ID_ANDROID=00112233445566778899aabb
-export TILECARDS_SOFTWARE_RENDERER=1 TILECARDS_STORE_TEST_USER="E2E Player"
-log=$work/tilecards.log
-app=
-
-fail() {
-  echo "FAILED: $*" >&2
-  echo "--- the program's log ($log):" >&2
-  tail -n 40 "$log" >&2 || true
-  exit 1
-}
-trap '[ -n "$app" ] && kill -9 "$app" 2>/dev/null || true' EXIT
-
-wait_for_line() {
-  for _ in $(seq 300); do
-    grep -qF -- "$1" "$log" 2>/dev/null && return 0
-    kill -0 "$app" 2>/dev/null || fail "the program ended while waiting for: $1"
-    sleep 0.1
-  done
-  fail "no line \"$1\" in the log after 30 s"
-}
+source "$(dirname "$0")/lib.sh"
+e2e_in_display "$@"
+e2e_workdir
+export TILECARDS_STORE_TEST_USER="E2E Player"
 
 # Pixels of the rectangle (WxH+X+Y) close to the text colour.
 text_pixels() {

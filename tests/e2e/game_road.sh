@@ -18,45 +18,10 @@ work=$2
 content=$3
 scenario=$4
 
-if [ -z "${TILECARDS_E2E_DISPLAY:-}" ]; then
-  export TILECARDS_E2E_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$@"
-fi
-
-rm -rf "$work"
-mkdir -p "$work"
-export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state XDG_CACHE_HOME=$work/cache
-export QELT_GAME_ID=24680 UMENG_CLIENT_ID_ANDROID=00112233445566778899aabb
-export TILECARDS_SOFTWARE_RENDERER=1
+source "$(dirname "$0")/lib.sh"
+e2e_in_display "$@"
+e2e_workdir
 export TILECARDS_STORE_TEST_USER="E2E Player"
-log=$work/tilecards.log
-app=
-
-fail() {
-  echo "FAILED: $*" >&2
-  echo "--- the program's log ($log):" >&2
-  tail -n 40 "$log" >&2 || true
-  exit 1
-}
-
-stop_app() {
-  if [ -n "$app" ] && kill -0 "$app" 2>/dev/null; then
-    kill "$app" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$app" 2>/dev/null || true
-  fi
-}
-trap stop_app EXIT
-
-shot() {
-  import -window root -crop 1280x720+0+0 +repage "$work/$1"
-  echo "$work/$1"
-}
-
-# How many pixels of the rectangle W x H + X + Y differ (by more than 10 %) between two screenshots.
-changed() {
-  compare -metric AE -fuzz 10% "$1[$3]" "$2[$3]" null: 2>&1 || true
-}
 
 # Fails unless the rectangle holds at least `min` pixels close to the colour (r,g,b).
 expect_pixels() {

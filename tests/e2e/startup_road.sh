@@ -16,46 +16,10 @@ binary=$1
 work=$2
 scenario=$3
 
-if [ -z "${TILECARDS_E2E_DISPLAY:-}" ]; then
-  export TILECARDS_E2E_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$@"
-fi
-
-rm -rf "$work"
-mkdir -p "$work"
-export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state XDG_CACHE_HOME=$work/cache
-export QELT_GAME_ID=24680 UMENG_CLIENT_ID_ANDROID=00112233445566778899aabb
-export TILECARDS_SOFTWARE_RENDERER=1
+source "$(dirname "$0")/lib.sh"
+e2e_in_display "$@"
+e2e_workdir
 unset TILECARDS_STORE_TEST_USER
-log=$work/tilecards.log
-app=
-
-fail() {
-  echo "FAILED: $*" >&2
-  echo "--- the program's log ($log):" >&2
-  tail -n 40 "$log" >&2 || true
-  exit 1
-}
-
-stop_app() {
-  if [ -n "$app" ] && kill -0 "$app" 2>/dev/null; then
-    kill "$app" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$app" 2>/dev/null || true
-  fi
-}
-trap stop_app EXIT
-
-# Waits until the log holds `count` lines containing the fixed text (default 1).
-wait_for_line() {
-  local text=$1 count=${2:-1}
-  for _ in $(seq 300); do
-    [ "$(grep -cF -- "$text" "$log" 2>/dev/null || true)" -ge "$count" ] && return 0
-    kill -0 "$app" 2>/dev/null || fail "the program ended while waiting for: $text"
-    sleep 0.1
-  done
-  fail "no line \"$text\" (x$count) in the log after 30 s"
-}
 
 # Waits until the analytics event NAME has been sent `count` times.
 wait_for_event() {
@@ -98,11 +62,6 @@ expect_text_pixels() {
   [ "$count" -ge "$min" ] || fail "$what: only $count pixels of rgb($colour) in $geometry of $(basename "$shot")"
 }
 
-# Takes a screenshot of the window's area (the display's top-left corner: there is no window manager).
-shot() {
-  import -window root -crop 1280x720+0+0 +repage "$work/$1"
-  echo "$work/$1"
-}
 
 # Takes screenshots named NAME until pixel X,Y is close to the colour (up to 10 s: a loaded machine draws late),
 # then prints the screenshot's path; fails naming WHAT when it never is.

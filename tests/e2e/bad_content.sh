@@ -18,12 +18,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_in_display "$@"
 e2e_workdir
 export TILECARDS_STORE_TEST_USER="E2E Player"
-
-# Pixels of the rectangle (WxH+X+Y) close to the text colour.
-text_pixels() {
-  convert "$1" -crop "$2" +repage -fuzz 12% -fill black +opaque "rgb(244,239,230)" \
-    -fill white -opaque "rgb(244,239,230)" -format "%[fx:int(mean*w*h)]" info:
-}
+ink=244,239,230   # the start-up screen's text colour
 
 content=$work/content
 cp -r "$(dirname "$binary")/content" "$content"
@@ -76,12 +71,12 @@ fi
 shown=
 for _ in $(seq 100); do
   import -window root -crop 1280x720+0+0 +repage "$work/1-update-failed.png"
-  [ "$(text_pixels "$work/1-update-failed.png" 1000x230+140+276)" -ge 1500 ] && { shown=1; break; }
+  [ "$(colour_pixels "$work/1-update-failed.png" 1000x230+140+276 "$ink")" -ge 1500 ] && { shown=1; break; }
   sleep 0.1
 done
 [ -n "$shown" ] || fail "the update failure is not shown in the loading area"
-[ "$(text_pixels "$work/1-update-failed.png" 600x120+340+130)" -ge 4000 ] || fail "the title is not drawn"
-[ "$(text_pixels "$work/1-update-failed.png" 1000x14+140+262)" -le 20 ] || fail "the failure text runs into the title"
+[ "$(colour_pixels "$work/1-update-failed.png" 600x120+340+130 "$ink")" -ge 4000 ] || fail "the title is not drawn"
+[ "$(colour_pixels "$work/1-update-failed.png" 1000x14+140+262 "$ink")" -le 20 ] || fail "the failure text runs into the title"
 
 # Closed by the player (the window system's quit request): a normal end.
 sleep 1

@@ -23,51 +23,6 @@ e2e_in_display "$@"
 e2e_workdir
 export TILECARDS_STORE_TEST_USER="E2E Player"
 
-# Fails unless the rectangle holds at least `min` pixels close to the colour (r,g,b).
-expect_pixels() {
-  local shot=$1 geometry=$2 colour=$3 min=$4 what=$5 count
-  count=$(convert "$shot" -crop "$geometry" +repage -fuzz 12% -fill black +opaque "rgb($colour)" \
-          -fill white -opaque "rgb($colour)" -format "%[fx:int(mean*w*h)]" info:)
-  [ "$count" -ge "$min" ] || fail "$what: only $count pixels of rgb($colour) in $geometry of $(basename "$shot")"
-}
-
-# Fails unless the screenshot's rectangle looks like the same rectangle of a sprite drawn 1:1 at X,Y
-# (fewer than `max` pixels differ).
-expect_sprite() {
-  local shot=$1 sprite=$2 geometry=$3 offset=$4 max=$5 what=$6 w h x y ox oy diff
-  IFS=x+ read -r w h x y <<<"$geometry"
-  IFS=, read -r ox oy <<<"$offset"
-  diff=$(compare -metric AE -fuzz 12% "$shot[${w}x${h}+${x}+${y}]" "$sprite[${w}x${h}+$((x - ox))+$((y - oy))]" \
-         null: 2>&1 || true)
-  [ "${diff%%.*}" -lt "$max" ] || fail "$what: $diff pixels of $geometry differ from $(basename "$sprite")"
-}
-
-# Waits (up to 20 s) until `changed` of the rectangle against a reference screenshot is at least `min`.
-wait_change() {
-  local name=$1 reference=$2 geometry=$3 min=$4 what=$5 s d
-  for _ in $(seq 40); do
-    s=$(shot "$name")
-    d=$(changed "$reference" "$s" "$geometry")
-    [ "${d%%.*}" -ge "$min" ] && { echo "$s"; return; }
-    sleep 0.2
-  done
-  fail "$what: only $d pixels of $geometry changed in $name"
-}
-
-click() { xdotool mousemove --sync "$1" "$2" click 1; }
-
-start_app() {
-  "$binary" --content "$1" >"$log" 2>&1 &
-  app=$!
-  timeout 30 xdotool search --sync --name '^Tilecards$' >/dev/null || fail "no Tilecards window appeared"
-  for _ in $(seq 300); do
-    grep -qF "[HotUpdate] HotUpdateEntry.Start: updatable code is running." "$log" && return 0
-    kill -0 "$app" 2>/dev/null || fail "the program ended before the game scene"
-    sleep 0.1
-  done
-  fail "the updatable code did not start within 30 s"
-}
-
 caption=200x100+200+480   # the cutscene's caption
 caption_ink=248,242,228
 sprites=$content/sprites
@@ -77,8 +32,7 @@ wait_for_intro() {
   local first s
   for _ in $(seq 150); do
     first=$(shot 1-intro.png)
-    count=$(convert "$first" -crop 880x100+200+480 +repage -fuzz 12% -fill black +opaque "rgb($caption_ink)" \
-            -fill white -opaque "rgb($caption_ink)" -format "%[fx:int(mean*w*h)]" info:)
+    count=$(colour_pixels "$first" 880x100+200+480 "$caption_ink")
     # the caption band of the intro, not the start-up screen's text (whose background is 31,58,77)
     [ "$count" -ge 300 ] && [ "$(convert "$first" -format "%[fx:int(255*p{1240,300}.b)]" info:)" -lt 70 ] && break
     sleep 0.2
@@ -87,14 +41,10 @@ wait_for_intro() {
   wait_change 1-intro-later.png "$first" 960x420+160+50 500 "the intro's frames" >/dev/null
 }
 
-no_errors() {
-  grep -qF "[error]" "$log" && fail "the log holds an error: $(grep -F "[error]" "$log" | head -n 3)"
-  return 0
-}
-
 case "$scenario" in
   intro-map-deck)
-    start_app "$content"
+    start_app --content "$content"
+    wait_for_line "[HotUpdate] HotUpdateEntry.Start: updatable code is running."
     wait_for_intro
     previous=$work/1-intro.png
     for i in 1 2 3 4 5; do
@@ -133,7 +83,8 @@ game = json.load(open(path))
 game.update(startingHand=[{"value1": "cards/BUTCHER", "value2": 12}], maxPercentOfResourceIncomeFromTotalPower=34)
 json.dump(game, open(path, "w"))
 PY
-    start_app "$copy"
+    start_app --content "$copy"
+    wait_for_line "[HotUpdate] HotUpdateEntry.Start: updatable code is running."
     wait_for_intro
     for i in 1 2 3 4 5 6; do click 640 360; sleep 0.4; done
     sleep 1

@@ -54,13 +54,6 @@ expect_pixel() {
   close "$got" "$want" || fail "$what: pixel ($x,$y) of $(basename "$shot") is $got, expected $want"
 }
 
-# Fails unless the rectangle W x H at X,Y holds at least `min` pixels close to the colour (a drawn text).
-expect_text_pixels() {
-  local shot=$1 geometry=$2 colour=$3 min=$4 what=$5 count
-  count=$(convert "$shot" -crop "$geometry" +repage -fuzz 12% -fill black +opaque "rgb($colour)" \
-          -fill white -opaque "rgb($colour)" -format "%[fx:int(mean*w*h)]" info:)
-  [ "$count" -ge "$min" ] || fail "$what: only $count pixels of rgb($colour) in $geometry of $(basename "$shot")"
-}
 
 
 # Takes screenshots named NAME until pixel X,Y is close to the colour (up to 10 s: a loaded machine draws late),
@@ -75,12 +68,6 @@ shot_when() {
   fail "$what: pixel ($x,$y) of $name is $(pixel "$work/$name" "$x" "$y"), expected $want"
 }
 
-start_app() {
-  "$binary" >"$log" 2>&1 &
-  app=$!
-  timeout 30 xdotool search --sync --name '^Tilecards$' >/dev/null || fail "no Tilecards window appeared"
-}
-
 # Waits until the game scene is drawn, after the entry point of the updatable code ran, and checks it: the
 # intro cutscene opens the run, its caption in light text over the dark lower band of its frame.
 wait_for_game() {
@@ -88,8 +75,7 @@ wait_for_game() {
   wait_for_line "[HotUpdate] HotUpdateEntry.Start: updatable code is running."
   for _ in $(seq 100); do
     s=$(shot "$name")
-    count=$(convert "$s" -crop 880x100+200+480 +repage -fuzz 12% -fill black +opaque "rgb($caption)" \
-            -fill white -opaque "rgb($caption)" -format "%[fx:int(mean*w*h)]" info:)
+    count=$(colour_pixels "$s" 880x100+200+480 "$caption")
     if [ "$count" -ge 300 ] && [ "$(pixel "$s" 1240 300)" != "$start_background" ]; then game=$s; break; fi
     sleep 0.1
   done
@@ -129,8 +115,8 @@ case "$scenario" in
     expect_pixel "$start" 1240 300 "$start_background" "the start-up screen's background"
     expect_pixel "$start" 27 27 "$badge" "the age-rating badge"
     expect_pixel "$start" 510 380 "$button" "the login button shown again"
-    expect_text_pixels "$start" 600x120+340+130 "$title" 4000 "the title"
-    expect_text_pixels "$start" 400x50+440+465 "$title" 300 "the text \"登录中...\""
+    expect_pixels "$start" 600x120+340+130 "$title" 4000 "the title"
+    expect_pixels "$start" 400x50+440+465 "$title" 300 "the text \"登录中...\""
 
     xdotool mousemove --sync 640 400 click 1  # the login button: the store's screen again
     wait_for_event channel_login 2

@@ -21,6 +21,7 @@
 #include "model/PlayData.h"
 #include "model/TileDisplay.h"
 #include "tests/game/support/GameScene.h"
+#include "tests/model/support/PlainPlayer.h"
 
 namespace {
 
@@ -48,14 +49,7 @@ protected:
                 if (stock[static_cast<int>(face->costType)] - cost < 1) continue;
                 for (TileDisplay* tile : Tiles()) {
                     if (tile->IsDead() || !tile->Fits(*face)) continue;
-                    CardInfo probe = *face;
-                    const int amount = face->HasProduction() ? probe.GetProduction(Board(), *tile) : 0;
-                    int score = 0;
-                    if (probe.productionType == EResourceType::CrownAuthority) score = 3 * amount;
-                    else if (probe.productionType != EResourceType::CrownPower)
-                        score = amount * (stock[static_cast<int>(probe.productionType)] < 4 ? 3 : 1);
-                    score -= cost;
-                    if (face->specialAction == ESpecialAction::Take2Cards) score += 2;
+                    const int score = PlainPlayScore(*face, Board(), *tile, stock);
                     if (score > best.score) best = {card, (side == 1) != card->IsSideB(), tile, score};
                 }
             }

@@ -11,6 +11,7 @@
 #include "model/GameInfo.h"
 #include "model/PlayData.h"
 #include "tests/model/support/ModelScene.h"
+#include "tests/model/support/PlainPlayer.h"
 
 namespace {
 
@@ -90,14 +91,7 @@ protected:
                     for (int y = 0; y < board->Size().y; ++y) {
                         TileDisplay* tile = board->TileAt({x, y});
                         if (!tile || tile->IsDead() || !tile->Fits(*face)) continue;
-                        CardInfo probe = *face;  // GetProduction may rewrite the shared face
-                        int amount = face->HasProduction() ? probe.GetProduction(*board, *tile) : 0;
-                        int score = 0;
-                        if (probe.productionType == EResourceType::CrownAuthority) score = 3 * amount;
-                        else if (probe.productionType != EResourceType::CrownPower)
-                            score = amount * (stock[static_cast<int>(probe.productionType)] < 4 ? 3 : 1);
-                        score -= cost;
-                        if (face->specialAction == ESpecialAction::Take2Cards) score += 2;
+                        const int score = PlainPlayScore(*face, *board, *tile, stock);
                         if (score > best.score) best = {pair, side == 1, tile, score};
                     }
             }

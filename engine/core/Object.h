@@ -2,7 +2,10 @@
 // Base of everything a scene owns (game objects and components) and the weak handle to it.
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <type_traits>
+
+#include "engine/core/SlabPool.h"
 
 namespace engine {
 
@@ -24,6 +27,14 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    // Game objects and components live in size-packed storage (see SlabPool).
+    static void* operator new(std::size_t size) { return SlabPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { SlabPool::Free(block, size); }
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* block, std::size_t, std::align_val_t align) noexcept {
+        ::operator delete(block, align);
+    }
 
     // Unique for the process, never reused.
     uint64_t GetInstanceId() const { return instanceId; }

@@ -16,6 +16,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/reflect/Assets.h"
 #include "engine/core/Settings.h"
+#include "engine/core/SlabPool.h"
 
 namespace testsupport {
 
@@ -55,8 +56,11 @@ void EngineTest::TearDown() {
     engine::Tweens::Clear();
     engine::Input::Reset();
     engine::Assets::ClearCache();
+    engine::Catalogue::Reset();
     engine::Random::ClearScript();
     engine::Log::ResetToDefault();
+    // Game objects and components live in the engine's own storage, where the leak checker cannot see them.
+    EXPECT_EQ(engine::SlabPool::LiveBlocks(), 0u) << "game objects or components outlived the test's scenes";
     std::error_code ec;
     std::filesystem::remove_all(tempDir, ec);
 }

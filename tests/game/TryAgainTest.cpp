@@ -104,9 +104,11 @@ TEST_F(TryAgainTest, ADragUnderWayEndsWithTheRunAndTheNewRunPlaysMusicAndCards) 
     auto [card, tile] = AnyPlay();
     ASSERT_NE(card, nullptr);
     const size_t held = HandCards().size();
+    // The deal is random: a face that takes two cards leaves one more in the hand than it took.
+    const bool takesTwo = card->ShownFace()->specialAction == ESpecialAction::Take2Cards;
     Drag(*card, *tile);
     RunFor(0.6);
-    EXPECT_EQ(HandCards().size(), held - 1);
+    EXPECT_EQ(HandCards().size(), held - 1 + (takesTwo ? 2 : 0));
     EXPECT_FALSE(CardHandUI::IsDragging());
     EXPECT_EQ(log->Count(engine::LogLevel::Error), 0u) << Errors();
 }

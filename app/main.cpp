@@ -1,4 +1,6 @@
 // The Tilecards executable: registers every type, opens the first scene and runs the frame loop.
+#include <malloc.h>
+
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +69,9 @@ int Fatal(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Large blocks (decoded images and sounds, dropped once uploaded) go back to the system when freed: left
+    // alone, glibc raises this threshold at the first such free and keeps the later ones in its heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     std::string scene;
     app::LoopOptions options;
     for (int i = 1; i < argc; ++i) {

@@ -94,6 +94,9 @@ void StoryUI::PlayNextSlide() {
         });
         return;
     }
+    // The animation left is not shown again: its frames go (the one on screen stays until replaced).
+    if (static_cast<size_t>(cutsceneIndex - 1) < loadedFrames.size())
+        std::vector<std::shared_ptr<engine::Sprite>>().swap(loadedFrames[static_cast<size_t>(cutsceneIndex - 1)]);
     frameIndex = 0;
     timeTillNextAnimation = 0;
     if (engine::Text* label = text.Get()) label->text = Caption(cutsceneIndex, 0);

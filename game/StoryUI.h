@@ -5,8 +5,9 @@
 //
 // A caption is the text table's entry for the key prefix, the animation index and the slide index
 // ("CUTSCENE_INTRO_" 1 0 -> "CUTSCENE_INTRO_10"). Frames are sprite addresses, loaded when their cutscene
-// starts and released when it ends. A scene document whose cutscene is empty, or whose animation has no
-// frames or loops fewer than one last frame, does not load.
+// starts (their pixels are read when first drawn) and released when their animation is over. A scene
+// document whose cutscene is empty, or whose animation has no frames or loops fewer than one last frame, does
+// not load.
 #include <functional>
 #include <memory>
 #include <string>

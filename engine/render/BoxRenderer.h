@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/render/DrawContext.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Sprite.h"
 
@@ -22,6 +23,7 @@ public:
 
     Space DrawSpace() const override { return Space::World; }
     void Draw(DrawContext& context) override;
+    void Prepare(DrawContext& context) override { context.WillDraw(topSprite.get()); }
     std::optional<glm::vec3> SortPoint() const override;
     static void RegisterType();
 };

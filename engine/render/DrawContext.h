@@ -43,6 +43,8 @@ public:
     virtual void AddQuad(const Quad& quad) = 0;
     // Counts a label skipped by culling, for the frame's statistics.
     virtual void CountCulled() = 0;
+    // From Prepare: a sprite Draw will use. Those whose pixels are still in their files are read together.
+    virtual void WillDraw(const Sprite*) {}
 };
 
 }  // namespace engine

@@ -72,6 +72,7 @@ struct Renderer::Impl {
         float depth;
     };
     std::vector<Item> worldItems, screenItems;
+    std::vector<Sprite*> pendingSprites;  // named by Prepare, pixels still in their files
     std::vector<Canvas*> canvases;
     uint64_t lastActiveScene = 0;
 
@@ -185,6 +186,12 @@ public:
     }
 
     void CountCulled() override { ++impl.stats.culledTexts; }
+    void WillDraw(const Sprite* sprite) override {
+        if (!sprite || !sprite->PixelsPending()) return;
+        auto it = impl.textures.find(sprite);
+        if (it != impl.textures.end() && it->second.owner.lock().get() == sprite) return;  // uploaded already
+        impl.pendingSprites.push_back(const_cast<Sprite*>(sprite));
+    }
 
     void AddQuad(const Quad& q) override {
         glm::vec4 color = q.color;
@@ -357,6 +364,7 @@ TextureId Renderer::TextureFor(Sprite& sprite) {
     if (sprite.Width() <= 0 || sprite.Height() <= 0) return 0;
     TextureId id = impl->backend->CreateTexture(sprite.Width(), sprite.Height(), sprite.Pixels().data());
     if (!id) return 0;
+    sprite.ReleasePixels();  // the texture has them (a sprite read from a file reads them again if asked)
     sprite.TakeChanged();
     impl->textures[&sprite] = {sprite.weak_from_this(), id, sprite.Version()};
     return id;
@@ -436,6 +444,8 @@ void Renderer::DrawFrame() {
         ctx.BeginPrepare(*item.component);
         item.drawable->Prepare(ctx);
     }
+    Sprite::ReadPixels(s.pendingSprites);
+    s.pendingSprites.clear();
 
     if (camera) {
         worldPass();

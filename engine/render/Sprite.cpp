@@ -1,13 +1,71 @@
 #include "engine/render/Sprite.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
-#include <cstring>
+#include <atomic>
+#include <exception>
+#include <thread>
 #include <utility>
 
+#include "engine/core/Log.h"
+
 namespace engine {
+namespace {
+
+// Larger images are refused: their pixels alone would take a gigabyte.
+constexpr png_uint_32 kLargestSide = 16384;
+
+bool ReadHeader(const std::string& path, int& width, int& height, std::string& error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    bool ok = png_image_begin_read_from_file(&image, path.c_str()) != 0;
+    if (!ok) {
+        error = image.message;
+    } else if (image.width > kLargestSide || image.height > kLargestSide) {
+        error = "it is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                " pixels, more than " + std::to_string(kLargestSide) + " on a side";
+        ok = false;
+    } else {
+        width = static_cast<int>(image.width);
+        height = static_cast<int>(image.height);
+    }
+    png_image_free(&image);
+    return ok;
+}
+
+// Safe on any thread: touches nothing but its arguments.
+bool ReadRgba(const std::string& path, int width, int height, std::vector<uint8_t>& out, std::string& error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        error = image.message;
+        png_image_free(&image);
+        return false;
+    }
+    if (static_cast<int>(image.width) != width || static_cast<int>(image.height) != height) {
+        error = "its size changed since it was loaded";
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    try {
+        out.resize(PNG_IMAGE_SIZE(image));
+    } catch (const std::exception& e) {
+        error = e.what();
+        png_image_free(&image);
+        return false;
+    }
+    bool ok = png_image_finish_read(&image, nullptr, out.data(), 0, nullptr) != 0;  // frees the image
+    if (!ok) {
+        error = image.message;
+        png_image_free(&image);
+        std::vector<uint8_t>().swap(out);
+    }
+    return ok;
+}
+
+}  // namespace
 
 void Sprite::MarkChanged(int x, int y, int w, int h) {
     ++version;
@@ -35,25 +93,81 @@ std::shared_ptr<Sprite> Sprite::FromPixels(int width, int height, std::vector<ui
 }
 
 std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& pngPath, std::string& error) {
-    SDL_Surface* loaded = IMG_Load(pngPath.c_str());
-    if (!loaded) {
-        error = "cannot read the image " + pngPath + ": " + IMG_GetError();
+    int w = 0, h = 0;
+    std::string detail;
+    if (!ReadHeader(pngPath, w, h, detail)) {
+        error = "cannot read the image " + pngPath + ": " + detail;
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        error = "cannot convert the image " + pngPath + ": " + SDL_GetError();
-        return nullptr;
-    }
-    std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(&pixels[static_cast<size_t>(y) * rgba->w * 4], static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
-    auto sprite = FromPixels(rgba->w, rgba->h, std::move(pixels));
-    SDL_FreeSurface(rgba);
+    auto sprite = std::make_shared<Sprite>();
+    sprite->width = w;
+    sprite->height = h;
+    sprite->sourcePath = pngPath;
+    sprite->resident = false;
     sprite->name = pngPath;
     return sprite;
+}
+
+const std::vector<uint8_t>& Sprite::Pixels() const {
+    if (PixelsPending()) const_cast<Sprite*>(this)->ReadPixels({const_cast<Sprite*>(this)});
+    return pixels;
+}
+
+std::vector<uint8_t>& Sprite::MutablePixels() {
+    Pixels();
+    sourcePath.clear();
+    return pixels;
+}
+
+void Sprite::ReleasePixels() {
+    if (sourcePath.empty() || !resident) return;
+    std::vector<uint8_t>().swap(pixels);
+    resident = false;
+}
+
+void Sprite::ReadPixels(const std::vector<Sprite*>& sprites) {
+    std::vector<Sprite*> pending;
+    for (Sprite* s : sprites)
+        if (s && s->PixelsPending()) pending.push_back(s);
+    std::sort(pending.begin(), pending.end());
+    pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
+    if (pending.empty()) return;
+
+    struct Read {
+        std::vector<uint8_t> pixels;
+        std::string error;
+        bool ok = false;
+    };
+    std::vector<Read> reads(pending.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < pending.size();) {
+            const Sprite& s = *pending[i];
+            reads[i].ok = ReadRgba(s.sourcePath, s.width, s.height, reads[i].pixels, reads[i].error);
+        }
+    };
+    size_t threads = std::min<size_t>({pending.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+    if (threads <= 1) {
+        work();
+    } else {
+        std::vector<std::thread> pool;
+        for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+        work();
+        for (auto& t : pool) t.join();
+    }
+
+    for (size_t i = 0; i < pending.size(); ++i) {
+        Sprite& s = *pending[i];
+        if (reads[i].ok) {
+            s.pixels = std::move(reads[i].pixels);
+        } else {
+            Log::Error("Sprite: cannot read the image " + s.sourcePath + ": " + reads[i].error +
+                       "; it is drawn transparent");
+            s.pixels.assign(static_cast<size_t>(s.width) * s.height * 4, 0);
+            s.sourcePath.clear();  // not read again
+        }
+        s.resident = true;
+    }
 }
 
 }  // namespace engine

@@ -4,6 +4,12 @@
 // {"type": "SpriteSettings", "pivot": [x, y], "pixelsPerUnit": n}, sets the pivot and the world size.
 // The renderer uploads the pixels on first use and again after MarkChanged. Sprites are always held by
 // shared_ptr (the renderer keeps their textures while they live).
+//
+// A sprite read from a file knows its size at once and reads its pixels when they are first asked for (the
+// renderer reads those a frame needs together, on several threads); once they are in a texture that keeps its
+// own copy they are dropped, and read again should anyone ask. A file whose pixels cannot be read logs one
+// error naming it, and the sprite stays transparent. Changing the pixels (MutablePixels) makes them the
+// sprite's own: they are then never dropped.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
@@ -16,7 +22,8 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
 public:
     // `rgba`: width * height * 4 bytes, rows from the top.
     static std::shared_ptr<Sprite> FromPixels(int width, int height, std::vector<uint8_t> rgba);
-    // A PNG file (without sidecar); none with a message on failure.
+    // A PNG file (without sidecar); none with a message when it is missing or not a PNG image. Only its header
+    // is read here.
     static std::shared_ptr<Sprite> LoadFile(const std::string& pngPath, std::string& error);
     // Registers the asset loader for sprites by address.
     static void RegisterLoader();
@@ -24,8 +31,15 @@ public:
     int Width() const { return width; }
     int Height() const { return height; }
     float Aspect() const { return height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f; }
-    const std::vector<uint8_t>& Pixels() const { return pixels; }
-    std::vector<uint8_t>& MutablePixels() { return pixels; }
+    // Reads them from the file first where they are not in memory. Main thread only.
+    const std::vector<uint8_t>& Pixels() const;
+    std::vector<uint8_t>& MutablePixels();
+    // Whether Pixels() would have to read the file.
+    bool PixelsPending() const { return !sourcePath.empty() && !resident; }
+    // Drops the pixels of a sprite read from a file (a texture holds them); a no-op for any other sprite.
+    void ReleasePixels();
+    // Reads the pending pixels of these sprites, several at a time on worker threads.
+    static void ReadPixels(const std::vector<Sprite*>& sprites);
     // Call after changing the pixels so that the renderer uploads them again.
     void MarkChanged() { MarkChanged(0, 0, width, height); }
     // The same after changing only the rectangle at (x, y), rows from the top: the renderer uploads only the
@@ -45,7 +59,9 @@ public:
 
 private:
     int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
+    std::string sourcePath;  // the PNG the pixels come from; empty once they are the sprite's own
+    mutable std::vector<uint8_t> pixels;
+    mutable bool resident = true;
     uint64_t version = 1;
     Area changed;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/render/DrawContext.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Sprite.h"
 
@@ -18,6 +19,7 @@ public:
 
     Space DrawSpace() const override { return Space::World; }
     void Draw(DrawContext& context) override;
+    void Prepare(DrawContext& context) override { if (color.a > 0) context.WillDraw(sprite.get()); }
     static void RegisterType();
 };
 

@@ -5,6 +5,10 @@
 
 namespace engine {
 
+void Image::Prepare(DrawContext& ctx) {
+    if (sprite && color.a * ctx.Alpha() > 0) ctx.WillDraw(sprite.get());  // what Draw skips needs no pixels
+}
+
 void Image::Draw(DrawContext& ctx) {
     RectTransform* rt = Rect();
     if (!rt) return;

@@ -19,6 +19,7 @@ public:
 
     Space DrawSpace() const override { return Space::Screen; }
     void Draw(DrawContext& context) override;
+    void Prepare(DrawContext& context) override;
     static void RegisterType();
 };
 

@@ -1,0 +1,156 @@
+// Sprites read from files: their pixels are read when a frame first draws them (several at once), dropped once
+// a texture holds them, never read again while it does, and a file that cannot be read is one error and a
+// transparent sprite.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <zlib.h>
+
+#include "engine/render/RenderBackend.h"
+#include "engine/ui/CanvasGroup.h"
+#include "tests/engine/render/RenderFixture.h"
+
+using namespace engine;
+using rendertest::RenderTest;
+
+namespace {
+
+class SpriteRead : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        dir = tempDir + "/images";
+        std::filesystem::create_directories(dir);
+    }
+    // A w x h image whose every pixel is (seed, x, y, 255).
+    std::string WriteImage(const std::string& name, uint8_t seed, int w = 5, int h = 3) {
+        PixelImage image{w, h, {}};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) image.rgba.insert(image.rgba.end(), {seed, uint8_t(x), uint8_t(y), 255});
+        std::string path = dir + "/" + name + ".png", error;
+        EXPECT_TRUE(SavePng(image, path, error)) << error;
+        return path;
+    }
+    std::shared_ptr<Sprite> Load(const std::string& path) {
+        std::string error;
+        auto sprite = Sprite::LoadFile(path, error);
+        EXPECT_TRUE(sprite) << error;
+        return sprite;
+    }
+    Image* Show(const std::shared_ptr<Sprite>& sprite) {
+        if (!canvas) canvas = MakeCanvas("Canvas");
+        Image* image = MakeImage(canvas, "image", {1, 1, 1, 1});
+        image->sprite = sprite;
+        return image;
+    }
+
+    std::string dir;
+    GameObject* canvas = nullptr;
+};
+
+TEST_F(SpriteRead, PixelsAreReadWhenFirstDrawnThenDroppedAndNotReadAgainWhileTheTextureLives) {
+    auto sprite = Load(WriteImage("a", 7));
+    EXPECT_EQ(sprite->Width(), 5);
+    EXPECT_EQ(sprite->Height(), 3);
+    EXPECT_TRUE(sprite->PixelsPending()) << "loading reads only the header";
+    Show(sprite);
+    Frames(1);
+    EXPECT_EQ(backend->Uploads(), 1);
+    EXPECT_TRUE(sprite->PixelsPending()) << "the texture holds the pixels";
+    Frames(3);
+    EXPECT_EQ(backend->Uploads(), 1);
+    EXPECT_TRUE(sprite->PixelsPending()) << "a drawn sprite's pixels were read again";
+    // Asked for, they come back from the file.
+    EXPECT_EQ(std::vector<uint8_t>(sprite->Pixels().end() - 4, sprite->Pixels().end()),
+              (std::vector<uint8_t>{7, 4, 2, 255}));
+    EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+}
+
+TEST_F(SpriteRead, ManyAreReadTogetherWithTheSamePixelsAsOneByOne) {
+    std::vector<std::shared_ptr<Sprite>> together, alone;
+    std::vector<Sprite*> raw;
+    for (int i = 0; i < 12; ++i) {
+        std::string path = WriteImage("s" + std::to_string(i), uint8_t(10 + i), 3 + i, 2 + i % 4);
+        together.push_back(Load(path));
+        alone.push_back(Load(path));
+        raw.push_back(together.back().get());
+    }
+    raw.push_back(raw.front());  // named twice, read once
+    Sprite::ReadPixels(raw);
+    for (size_t i = 0; i < together.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(together[i]->PixelsPending());
+        EXPECT_EQ(together[i]->Pixels(), alone[i]->Pixels());
+        EXPECT_EQ(together[i]->Pixels()[0], 10 + i);
+    }
+}
+
+TEST_F(SpriteRead, AnImageNotSeenIsNotRead) {
+    auto hidden = Load(WriteImage("hidden", 1));
+    auto faded = Load(WriteImage("faded", 2));
+    Show(hidden)->color.a = 0;
+    Show(faded)->GetGameObject().AddComponent<CanvasGroup>()->alpha = 0;
+    Frames(2);
+    EXPECT_TRUE(hidden->PixelsPending());
+    EXPECT_TRUE(faded->PixelsPending());
+    EXPECT_EQ(backend->Uploads(), 0);
+}
+
+TEST_F(SpriteRead, AFileThatCannotBeReadIsOneErrorNamingItAndDrawsTransparent) {
+    std::string path = WriteImage("broken", 3, 40, 40);
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // The header stays whole; the image data is garbage.
+    size_t data = bytes.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    for (size_t i = data + 4; i < data + 14; ++i) bytes[i] = '\xff';
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    auto sprite = Load(path);
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->Width(), 40);
+    Show(sprite);
+    Frames(3);
+    EXPECT_EQ(log->Count(LogLevel::Error, "cannot read the image " + path), 1u);
+    EXPECT_EQ(sprite->Pixels(), std::vector<uint8_t>(40 * 40 * 4, 0));
+    EXPECT_EQ(log->Count(LogLevel::Error), 1u) << "read again";
+}
+
+TEST_F(SpriteRead, ChangedPixelsAreTheSpritesOwnAndStayAfterUpload) {
+    auto sprite = Load(WriteImage("own", 5));
+    sprite->MutablePixels()[0] = 99;
+    sprite->MarkChanged();
+    Show(sprite);
+    Frames(1);
+    EXPECT_FALSE(sprite->PixelsPending());
+    EXPECT_EQ(sprite->Pixels()[0], 99);
+}
+
+TEST_F(SpriteRead, AMissingOrOversizedFileIsALoadError) {
+    std::string error;
+    EXPECT_FALSE(Sprite::LoadFile(dir + "/none.png", error));
+    EXPECT_NE(error.find("cannot read the image " + dir + "/none.png"), std::string::npos) << error;
+    // A header claiming 20000 x 20000 pixels.
+    std::string path = WriteImage("huge", 1, 1, 1);
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const unsigned char side[4] = {0x00, 0x00, 0x4E, 0x20};
+    bytes.replace(16, 4, reinterpret_cast<const char*>(side), 4);
+    bytes.replace(20, 4, reinterpret_cast<const char*>(side), 4);
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17);  // "IHDR" and its 13 bytes
+    const unsigned char sum[4] = {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)};
+    bytes.replace(29, 4, reinterpret_cast<const char*>(sum), 4);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    error.clear();
+    EXPECT_FALSE(Sprite::LoadFile(path, error));
+    EXPECT_NE(error.find("20000 x 20000 pixels, more than 16384 on a side"), std::string::npos) << error;
+}
+
+}  // namespace

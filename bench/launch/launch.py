@@ -5,8 +5,10 @@ and the peak private memory (RssAnon), and a breakdown by phase read from the lo
 
   bench/launch/launch.py [--runs N] [--headless] [--after SECONDS] [--scene NAME] [--binary PATH]
 
-Each run gets fresh configuration, state and cache folders. A run ends SECONDS after the game scene's first frame
-(memory is sampled until then), or after a time-out."""
+Each run gets fresh configuration, state and cache folders of its own. The system GL's shader cache is one folder
+for the whole benchmark, as on a player's machine: a first, uncounted run fills it (its time is printed as the
+cold launch), and the counted runs find it filled. A run ends SECONDS after the game scene's first frame (memory
+is sampled until then), or after a time-out."""
 
 import argparse
 import os
@@ -73,10 +75,11 @@ def status_kb(pid, field):
     return 0
 
 
-def one_run(args, display, game_frame):
+def one_run(args, display, game_frame, shader_cache):
     home = tempfile.mkdtemp(prefix="tilecards-launch-")
     env = dict(os.environ)
     env.update({
+        "MESA_SHADER_CACHE_DIR": shader_cache,
         "HOME": home, "XDG_CONFIG_HOME": home + "/config", "XDG_STATE_HOME": home + "/state",
         "XDG_CACHE_HOME": home + "/cache", "XDG_RUNTIME_DIR": home,
         "TILECARDS_STORE_TEST_USER": "bench",
@@ -161,9 +164,13 @@ def main():
         parser.error("--runs must be at least 1")
     build(args.binary)
     xvfb, display = (None, None) if args.headless else start_xvfb()
+    shader_cache = tempfile.mkdtemp(prefix="tilecards-launch-shaders-")
     try:
-        results = [one_run(args, display, first_frame_pattern(args.game_scene)) for _ in range(args.runs)]
+        cold = one_run(args, display, first_frame_pattern(args.game_scene), shader_cache)
+        results = [one_run(args, display, first_frame_pattern(args.game_scene), shader_cache)
+                   for _ in range(args.runs)]
     finally:
+        subprocess.run(["rm", "-rf", shader_cache])
         if xvfb:
             xvfb.terminate()
             xvfb.wait()
@@ -173,6 +180,7 @@ def main():
     print("  median %.0f ms (min %.0f, max %.0f)" % (med(r["total"] for r in results) * 1000,
                                                     min(r["total"] for r in results) * 1000,
                                                     max(r["total"] for r in results) * 1000))
+    print("  first launch, shader cache empty: %.0f ms" % (cold["total"] * 1000))
     print("  peak RSS     median %.1f MB (max %.1f)" % (med(r["rss"] for r in results), max(r["rss"] for r in results)))
     print("  peak RssAnon median %.1f MB (max %.1f)" % (med(r["anon"] for r in results), max(r["anon"] for r in results)))
     print("  phases (median ms):")

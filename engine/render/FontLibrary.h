@@ -47,9 +47,9 @@ public:
     // Called before each frame: when the glyphs fill more than maxPages pages (labels scaled through many
     // sizes), every page is dropped and the glyphs still in use are drawn again on demand.
     void BeginFrame();
-    size_t maxPages = 8;  // 4 MiB each
+    size_t maxPages = 32;  // 1 MiB each: small pages, so that a screen of few glyphs holds little
 
-    static constexpr int kPageSize = 1024;
+    static constexpr int kPageSize = 512;
 
 private:
     enum Face { Regular, Bold, Italic, BoldItalic, Fallback, FaceCount };

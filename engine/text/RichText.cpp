@@ -158,7 +158,11 @@ private:
         if (rest.empty() || rest.front() != '=') return false;
         std::string_view value = Unquote(rest.substr(1));
         if (name == "color") {
-            auto color = ParseColor(value);
+            std::optional<glm::vec4> color;
+            if (defaults.colorNames)
+                for (const ColorName& own : *defaults.colorNames)
+                    if (Lower(own.name) == Lower(value)) color = own.color;
+            if (!color) color = ParseColor(value);
             if (!color) return false;
             glm::vec4 c = *color;
             c.a *= defaults.color.a;

@@ -3,8 +3,8 @@
 //
 // Tags (names are case-insensitive; values may be quoted with " or '):
 //   <color=red> <color=#RRGGBB> <color=#RRGGBBAA> ... </color>
-//       names: black, blue, green, orange, purple, red, white, yellow. The tag's alpha multiplies the
-//       label's alpha.
+//       names: black, blue, green, orange, purple, red, white, yellow, or a name the label gives a colour of
+//       its own (ahead of those). The tag's alpha multiplies the label's alpha.
 //   <size=40> (layout units) <size=60%> (of the label's font size) ... </size>
 //   <line-height=30> <line-height=80%> (of the natural line height at the label's size) ... </line-height>
 //       the distance from a line's baseline to the next one, for lines that end while it is in effect
@@ -50,11 +50,20 @@ struct RichElement {
     RichStyle style;
 };
 
+// A colour name a label defines for its own background ("yellow" as a darker gold on parchment).
+struct ColorName {
+    std::string name;
+    glm::vec4 color{1.0f};
+    bool operator==(const ColorName&) const = default;
+    static void RegisterType();  // with the interface's types, for labels read from documents
+};
+
 // The label's own settings, which the tags change.
 struct RichTextDefaults {
     glm::vec4 color{1.0f};
     float size = 24.0f;
     HorizontalAlignment align = HorizontalAlignment::Left;
+    const std::vector<ColorName>* colorNames = nullptr;  // looked up before the built-in names, case-insensitively
 };
 
 // Neighbouring characters of one style are merged into one Text element.

@@ -32,7 +32,8 @@ void TextFields(reflect::TypeBuilder<T> b) {
         .template Field<text::TextOverflow>("overflow", &T::overflow)
         .template Field<bool>("richText", &T::richText)
         .template Field<bool>("cullingEnabled", &T::cullingEnabled)
-        .template Field<std::shared_ptr<SpriteTable>>("spriteTable", &T::spriteTable);
+        .template Field<std::shared_ptr<SpriteTable>>("spriteTable", &T::spriteTable)
+        .template Field<std::vector<text::ColorName>>("colorNames", &T::colorNames);
 }
 
 }  // namespace
@@ -43,9 +44,9 @@ const text::TextLayout& Text::Layout(text::FontMetrics& metrics, float pixelScal
     RectTransform* rt = Rect();
     glm::vec2 size = rt ? rt->GetRect().Size() : glm::vec2(0);
     CacheKey key{text,     fontSize,       pixelScale,  size.x,        size.y,   color, horizontalAlignment,
-                 verticalAlignment, wordWrapping, richText, overflow, spriteTable.get(), &metrics};
+                 verticalAlignment, wordWrapping, richText, overflow, spriteTable.get(), colorNames, &metrics};
     if (cachedKey && *cachedKey == key) return cached;
-    text::RichTextDefaults defaults{color, fontSize, horizontalAlignment};
+    text::RichTextDefaults defaults{color, fontSize, horizontalAlignment, &colorNames};
     auto elements = richText ? text::ParseRichText(text, defaults) : text::ParsePlainText(text, defaults);
     text::LayoutBox box;
     box.width = size.x;

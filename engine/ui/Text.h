@@ -28,6 +28,9 @@ public:
     bool richText = true;
     bool cullingEnabled = false;
     std::shared_ptr<SpriteTable> spriteTable;
+    // Colours of its own for names in colour tags, for what it is drawn over (tags written elsewhere, such as
+    // the model's descriptions, keep their names).
+    std::vector<text::ColorName> colorNames;
 
     // The label laid out at a pixel scale (pixels per layout unit), in pixels from the rectangle's top-left
     // corner, y down. Cached until a setting, the text or the rectangle's size changes.
@@ -56,6 +59,7 @@ private:
         bool wrap, rich;
         text::TextOverflow overflow;
         const SpriteTable* table;
+        std::vector<text::ColorName> colorNames;
         const void* metrics;
         bool operator==(const CacheKey&) const = default;
     };

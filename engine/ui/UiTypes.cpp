@@ -56,6 +56,10 @@ void Slider::RegisterType() {
         .Field("onValueChanged", &Slider::onValueChanged);
 }
 
+void text::ColorName::RegisterType() {
+    reflect::Record<text::ColorName>("ColorName").Field("name", &ColorName::name).Field("color", &ColorName::color);
+}
+
 void RectOffset::RegisterType() {
     reflect::Record<RectOffset>("RectOffset")
         .Field("left", &RectOffset::left)
@@ -98,6 +102,7 @@ void RegisterUiTypes() {
                                                 {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
                                                 {"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}});
     RectOffset::RegisterType();
+    text::ColorName::RegisterType();
 
     EventSystem::RegisterType();
     EventTrigger::RegisterType();

@@ -163,3 +163,15 @@ TEST(RichTextTest, MalformedUtf8DecodesAsReplacementCharacters) {
     EXPECT_EQ(got, (std::u32string{U'a', 0xFFFD, U'(', 0x767B, 0xFFFD, 0xFFFD}));
     EXPECT_EQ(EncodeUtf8(DecodeUtf8("登录中...")), "登录中...");
 }
+
+TEST(RichTextTest, ALabelsOwnColourNamesComeBeforeTheBuiltInOnes) {
+    const std::vector<ColorName> own = {{"Yellow", {0.5f, 0.4f, 0.1f, 1}}, {"ink", {0.1f, 0.1f, 0.1f, 1}}};
+    RichTextDefaults d = Defaults();
+    d.colorNames = &own;
+    auto e = ParseRichText("<color=yellow>a</color><color=INK>b</color><color=red>c</color><color=pink>d</color>", d);
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_EQ(e[0].style.color, own[0].color);
+    EXPECT_EQ(e[1].style.color, own[1].color);
+    EXPECT_EQ(e[2].style.color, glm::vec4(1, 0, 0, 1)) << "names it does not define keep their colour";
+    EXPECT_EQ(Flatten(e), "abc<color=pink>d");
+}

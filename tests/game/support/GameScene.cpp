@@ -1,3 +1,4 @@
+#include "engine/ui/EventSystem.h"
 #include "tests/game/support/GameScene.h"
 
 #include <stdexcept>
@@ -89,10 +90,32 @@ void GameScene::Click(glm::vec2 point) {
 
 void GameScene::Click(const std::string& path) { Click(Find(path)); }
 
+glm::vec2 GameScene::GrabPoint(const CardUI& card) {
+    auto* rect = dynamic_cast<engine::RectTransform*>(&card.GetTransform());
+    if (!rect) return ScreenPointOf(card.GetGameObject());
+    // Where the pointer finds this card on top once the hand has raised it.
+    auto takes = [&](glm::vec2 point) {
+        for (engine::GameObject* o = engine::EventSystem::RaycastTop(point); o;
+             o = o->GetTransform().GetParent() ? &o->GetTransform().GetParent()->GetGameObject() : nullptr)
+            if (o == &card.GetGameObject()) return true;
+        return false;
+    };
+    glm::vec2 point = ScreenPointOf(card.GetGameObject());
+    for (int attempt = 0; attempt < 2; ++attempt)
+        for (float x : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f}) {
+            const auto corners = rect->GetWorldCorners();
+            const glm::vec2 low(corners[0]), high(corners[2]);
+            point = {low.x + (high.x - low.x) * x, low.y + (high.y - low.y) * 0.6f};
+            MoveTo(point, 1);
+            RunFor(0.3);
+            if (card.IsHighlighted() && takes(point)) return point;
+        }
+    return point;
+}
+
 void GameScene::Drag(const CardUI& card, const TileDisplay& tile) {
-    const glm::vec2 from = ScreenPointOf(card.GetGameObject());
+    const glm::vec2 from = GrabPoint(card);
     const glm::vec2 to = ScreenPointOf(tile);
-    MoveTo(from, 3);
     engine::Input::PressMouse();
     Frames(1);
     const int steps = 12;

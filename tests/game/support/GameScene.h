@@ -39,6 +39,9 @@ protected:
     void Click(const std::string& path);
     // Presses on the card, moves in steps to the tile and releases there.
     void Drag(const CardUI& card, const TileDisplay& tile);
+    // A point of a hand card where it is the one on top: the cards of a hand overlap, and the pointer takes the
+    // card it finds first. Leaves the pointer there, the card raised.
+    glm::vec2 GrabPoint(const CardUI& card);
 
     // An object of the loaded scenes by path from a root ("Canvas/Battle/Next Turn"); fails the test if missing.
     engine::GameObject& Find(const std::string& path);

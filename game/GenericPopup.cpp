@@ -24,9 +24,11 @@ void GenericPopup::Show(const std::string& questionString, const std::vector<std
         for (int id : addedListeners[i]) button->onClick.RemoveListener(id);
         addedListeners[i].clear();
         if (i < callbacks.size() && callbacks[i]) addedListeners[i].push_back(button->onClick.AddListener(callbacks[i]));
-        addedListeners[i].push_back(button->onClick.AddListener([this, thisOpening] {
+        // The action before may have unloaded the scene (Try again): the popup is held weakly.
+        addedListeners[i].push_back(button->onClick.AddListener([self = engine::Ref<GenericPopup>(this), thisOpening] {
             // An action that opened a new question leaves it open.
-            if (opening == thisOpening) Hide();
+            GenericPopup* popup = self.Get();
+            if (popup && !popup->IsDestroying() && popup->opening == thisOpening) popup->Hide();
         }));
     }
     GetGameObject().SetActive(true);

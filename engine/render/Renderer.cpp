@@ -55,7 +55,12 @@ struct Renderer::Impl {
         std::weak_ptr<Sprite> owner;
         TextureId id = 0;
         uint64_t version = 0;
+        uint64_t lastDrawn = 0;  // frame number
     };
+    // A texture of a sprite read from a file goes after this many frames undrawn (about five seconds): the
+    // screens left behind give their memory back, and the pixels are read again should they come back.
+    static constexpr uint64_t kIdleFrames = 300;
+    uint64_t frame = 0;
     std::unordered_map<const Sprite*, TextureEntry> textures;
     TextureId batchTexture = 0;
     std::vector<Vertex> vertices;
@@ -117,7 +122,9 @@ struct Renderer::Impl {
 
     void PruneTextures() {
         for (auto it = textures.begin(); it != textures.end();) {
-            if (it->second.owner.expired()) {
+            std::shared_ptr<Sprite> owner = it->second.owner.lock();
+            bool idle = owner && owner->PixelsPending() && frame - it->second.lastDrawn > kIdleFrames;
+            if (!owner || idle) {
                 backend->DestroyTexture(it->second.id);
                 it = textures.erase(it);
             } else {
@@ -344,6 +351,7 @@ TextureId Renderer::TextureFor(Sprite& sprite) {
     auto it = impl->textures.find(&sprite);
     if (it != impl->textures.end()) {
         if (it->second.owner.lock().get() == &sprite) {
+            it->second.lastDrawn = impl->frame;
             if (it->second.version != sprite.Version()) {
                 Sprite::Area a = sprite.TakeChanged();
                 if (a.Empty() || (a.width == sprite.Width() && a.height == sprite.Height())) {
@@ -366,12 +374,13 @@ TextureId Renderer::TextureFor(Sprite& sprite) {
     if (!id) return 0;
     sprite.ReleasePixels();  // the texture has them (a sprite read from a file reads them again if asked)
     sprite.TakeChanged();
-    impl->textures[&sprite] = {sprite.weak_from_this(), id, sprite.Version()};
+    impl->textures[&sprite] = {sprite.weak_from_this(), id, sprite.Version(), impl->frame};
     return id;
 }
 
 void Renderer::DrawFrame() {
     Impl& s = *impl;
+    ++s.frame;
     s.stats = {};
     s.screen = {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
     if (s.fonts) s.fonts->BeginFrame();

@@ -68,6 +68,27 @@ TEST_F(SpriteRead, PixelsAreReadWhenFirstDrawnThenDroppedAndNotReadAgainWhileThe
     EXPECT_EQ(log->Count(LogLevel::Error), 0u);
 }
 
+TEST_F(SpriteRead, ATextureLongUndrawnGoesAndComesBackFromItsFileWhileMadePixelsKeepTheirs) {
+    auto fromFile = Load(WriteImage("screen", 9));
+    auto made = WhiteSprite();
+    Image* a = Show(fromFile);
+    Image* b = Show(made);
+    Frames(1);
+    ASSERT_EQ(backend->LiveTextures(), 2u);
+    a->GetGameObject().SetActive(false);
+    b->GetGameObject().SetActive(false);
+    Frames(100);
+    EXPECT_EQ(backend->LiveTextures(), 2u) << "a screen shown again soon keeps its textures";
+    Frames(300);
+    EXPECT_EQ(backend->LiveTextures(), 1u) << "only the texture of the sprite made in code stays";
+    a->GetGameObject().SetActive(true);
+    Frames(1);
+    EXPECT_EQ(backend->LiveTextures(), 2u);
+    EXPECT_EQ(backend->Uploads(), 3);
+    EXPECT_TRUE(fromFile->PixelsPending());
+    EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+}
+
 TEST_F(SpriteRead, ManyAreReadTogetherWithTheSamePixelsAsOneByOne) {
     std::vector<std::shared_ptr<Sprite>> together, alone;
     std::vector<Sprite*> raw;

@@ -62,6 +62,11 @@ struct Renderer::Impl {
     static constexpr uint64_t kIdleFrames = 300;
     uint64_t frame = 0;
     std::unordered_map<const Sprite*, TextureEntry> textures;
+    // The sprite's texture entry, when it is its own (not one left by a dead sprite at the same address).
+    TextureEntry* LiveTexture(const Sprite& sprite) {
+        auto it = textures.find(&sprite);
+        return it != textures.end() && it->second.owner.lock().get() == &sprite ? &it->second : nullptr;
+    }
     TextureId batchTexture = 0;
     std::vector<Vertex> vertices;
     std::vector<int> indices;
@@ -122,9 +127,12 @@ struct Renderer::Impl {
 
     void PruneTextures() {
         for (auto it = textures.begin(); it != textures.end();) {
-            std::shared_ptr<Sprite> owner = it->second.owner.lock();
-            bool idle = owner && owner->PixelsPending() && frame - it->second.lastDrawn > kIdleFrames;
-            if (!owner || idle) {
+            bool gone = it->second.owner.expired();
+            if (!gone && frame - it->second.lastDrawn > kIdleFrames) {
+                std::shared_ptr<Sprite> owner = it->second.owner.lock();
+                gone = !owner || owner->PixelsPending();  // idle, and its pixels can be read again
+            }
+            if (gone) {
                 backend->DestroyTexture(it->second.id);
                 it = textures.erase(it);
             } else {
@@ -194,9 +202,7 @@ public:
 
     void CountCulled() override { ++impl.stats.culledTexts; }
     void WillDraw(const Sprite* sprite) override {
-        if (!sprite || !sprite->PixelsPending()) return;
-        auto it = impl.textures.find(sprite);
-        if (it != impl.textures.end() && it->second.owner.lock().get() == sprite) return;  // uploaded already
+        if (!sprite || !sprite->PixelsPending() || impl.LiveTexture(*sprite)) return;  // none to read, or uploaded
         impl.pendingSprites.push_back(const_cast<Sprite*>(sprite));
     }
 
@@ -348,23 +354,22 @@ bool Renderer::SaveScreenshot(const std::string& path, std::string& error) {
 }
 
 TextureId Renderer::TextureFor(Sprite& sprite) {
-    auto it = impl->textures.find(&sprite);
-    if (it != impl->textures.end()) {
-        if (it->second.owner.lock().get() == &sprite) {
-            it->second.lastDrawn = impl->frame;
-            if (it->second.version != sprite.Version()) {
-                Sprite::Area a = sprite.TakeChanged();
-                if (a.Empty() || (a.width == sprite.Width() && a.height == sprite.Height())) {
-                    impl->backend->UpdateTexture(it->second.id, sprite.Pixels().data());
-                } else {
-                    size_t at = (static_cast<size_t>(a.y) * static_cast<size_t>(sprite.Width()) + a.x) * 4;
-                    impl->backend->UpdateTextureArea(it->second.id, a.x, a.y, a.width, a.height,
-                                                     sprite.Pixels().data() + at, sprite.Width() * 4);
-                }
-                it->second.version = sprite.Version();
+    if (Impl::TextureEntry* entry = impl->LiveTexture(sprite)) {
+        entry->lastDrawn = impl->frame;
+        if (entry->version != sprite.Version()) {
+            Sprite::Area a = sprite.TakeChanged();
+            if (a.Empty() || (a.width == sprite.Width() && a.height == sprite.Height())) {
+                impl->backend->UpdateTexture(entry->id, sprite.Pixels().data());
+            } else {
+                size_t at = (static_cast<size_t>(a.y) * static_cast<size_t>(sprite.Width()) + a.x) * 4;
+                impl->backend->UpdateTextureArea(entry->id, a.x, a.y, a.width, a.height,
+                                                 sprite.Pixels().data() + at, sprite.Width() * 4);
             }
-            return it->second.id;
+            entry->version = sprite.Version();
         }
+        return entry->id;
+    }
+    if (auto it = impl->textures.find(&sprite); it != impl->textures.end()) {
         // A sprite that died and left its address to this one.
         impl->backend->DestroyTexture(it->second.id);
         impl->textures.erase(it);
@@ -440,34 +445,26 @@ void Renderer::DrawFrame() {
         drawablesUnder(canvas->GetGameObject(), Drawable::Space::Screen,
                        [&](Drawable& d, Component& c) { s.screenItems.push_back({&d, &c, 0}); });
 
-    // Everything the frame needs is made first: a texture changed between draws that use it stalls the GL.
-    if (camera) {
-        worldPass();
-        for (Item& item : s.worldItems) {
-            ctx.BeginPrepare(*item.component);
-            item.drawable->Prepare(ctx);
+    // The world's items through the camera, then the canvases' items.
+    auto eachItem = [&](auto&& visit) {
+        if (camera) {
+            worldPass();
+            for (Item& item : s.worldItems) visit(item);
         }
-    }
-    screenPass();
-    for (Item& item : s.screenItems) {
+        screenPass();
+        for (Item& item : s.screenItems) visit(item);
+    };
+    // Everything the frame needs is made first: a texture changed between draws that use it stalls the GL.
+    eachItem([&](Item& item) {
         ctx.BeginPrepare(*item.component);
         item.drawable->Prepare(ctx);
-    }
+    });
     Sprite::ReadPixels(s.pendingSprites);
     s.pendingSprites.clear();
-
-    if (camera) {
-        worldPass();
-        for (Item& item : s.worldItems) {
-            ctx.Begin(*item.component);
-            item.drawable->Draw(ctx);
-        }
-    }
-    screenPass();
-    for (Item& item : s.screenItems) {
+    eachItem([&](Item& item) {
         ctx.Begin(*item.component);
         item.drawable->Draw(ctx);
-    }
+    });
     s.Flush();
     s.batchTexture = 0;
     s.PruneTextures();

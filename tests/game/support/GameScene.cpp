@@ -95,10 +95,8 @@ glm::vec2 GameScene::GrabPoint(const CardUI& card) {
     if (!rect) return ScreenPointOf(card.GetGameObject());
     // Where the pointer finds this card on top once the hand has raised it.
     auto takes = [&](glm::vec2 point) {
-        for (engine::GameObject* o = engine::EventSystem::RaycastTop(point); o;
-             o = o->GetTransform().GetParent() ? &o->GetTransform().GetParent()->GetGameObject() : nullptr)
-            if (o == &card.GetGameObject()) return true;
-        return false;
+        engine::GameObject* top = engine::EventSystem::RaycastTop(point);
+        return top && top->GetTransform().IsChildOf(&card.GetTransform());
     };
     glm::vec2 point = ScreenPointOf(card.GetGameObject());
     for (int attempt = 0; attempt < 2; ++attempt)

@@ -1,8 +1,7 @@
 #include "app/AppLoop.h"
 
-#include <chrono>
+#include <algorithm>
 #include <memory>
-#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -14,49 +13,29 @@
 
 namespace app {
 
-namespace {
-
-int RunHeadless(const LoopOptions& options) {
-    engine::Renderer::Install(std::make_unique<engine::NullBackend>());
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    for (int frame = 0; !engine::Application::IsQuitRequested(); ++frame) {
-        if (options.maxFrames > 0 && frame >= options.maxFrames) break;
-        int fps = engine::Application::TargetFrameRate();
-        auto budget = std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60));
-        auto now = Clock::now();
-        double dt = std::chrono::duration<double>(now - last).count();
-        last = now;
-        engine::Engine::Step(frame == 0 ? 0.0 : std::min(dt, 0.25));
-        std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(budget));
-    }
-    engine::Renderer::Uninstall();
-    return 0;
-}
-
-}  // namespace
-
 int RunLoop(const LoopOptions& options) {
+    engine::RunOptions run;
+    run.maxFrames = options.maxFrames;
     int status = 0;
-    std::string error;
-    if (!options.headless && engine::Window::Open(engine::WindowOptions{}, error)) {
-        // The store's login screen needs a window to be drawn in; headless, a login with nobody signed in fails.
-        sdk::InstallStoreLoginScreen();
-        engine::RunOptions run;
-        run.maxFrames = options.maxFrames;
-        run.screenshotPath = options.screenshotPath;
-        status = engine::Window::RunLoop(run);
-    } else {
-        if (!options.headless) engine::Log::Warning("No window (" + error + "); running without drawing");
+    if (options.headless) {
         if (!options.screenshotPath.empty()) {
             engine::Log::Error("No screenshot without a window: " + options.screenshotPath);
             status = 1;
         }
-        RunHeadless(options);
+        engine::Renderer::Install(std::make_unique<engine::NullBackend>());
+    } else {
+        run.screenshotPath = options.screenshotPath;
+        std::string error;
+        engine::Window::BeginOpen(engine::WindowOptions{}, error);
+        // The store's login screen is drawn in the window: one asked for before the window is ready shows
+        // with its first frame. (Headless, a login with nobody signed in fails for want of a screen.)
+        sdk::InstallStoreLoginScreen();
     }
+    status = std::max(status, engine::Window::RunLoop(run));
     engine::Engine::Reset();
     engine::Assets::ClearCache();
     engine::Window::Close();
+    engine::Renderer::Uninstall();
     return status;
 }
 

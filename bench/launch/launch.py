@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Launch benchmark: runs the release binary several times (under one Xvfb, or headless) with the store's test
 user signed in, and prints the median time from process start to the first frame of the game scene, the peak RSS
-and the peak private memory (RssAnon), and a breakdown by phase read from the log's timestamps.
+and the peak private memory (RssAnon), and the times of the road's milestones read from the log's timestamps.
 
   bench/launch/launch.py [--runs N] [--headless] [--after SECONDS] [--scene NAME] [--binary PATH]
 
@@ -25,15 +25,14 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LINE = re.compile(r"^\[(\d+\.\d+)\] \[(\w+)\] (.*)$")
 
-# Phases: (name, pattern of the log line that ends it). Each phase runs from the end of the one before.
-PHASES = [
-    ("start -> first log line", None),
-    ("types, audio, first scene", re.compile(r"^Window: opening")),
-    ("window open", re.compile(r"^Window: \d+x\d+")),
+# Milestones: (name, pattern of the log line that marks it). The window opens on a thread of its own while the
+# start-up road runs, so they are printed as times since the process started, not as a chain of phases.
+MILESTONES = [
+    ("window opening begins", re.compile(r"^Window: opening")),
+    ("login done, loader begins", re.compile(r"^\[HybridCLRFlow\] Bootstrap begin")),
+    ("loader complete", re.compile(r"^\[HybridCLRFlow\] Bootstrap completed")),
+    ("window ready", re.compile(r"^Window: \d+x\d+")),
     ("start-up scene's first frame", re.compile(r'^Renderer: first frame of scene "Start"')),
-    ("login -> loader begins", re.compile(r"^\[HybridCLRFlow\] Bootstrap begin")),
-    ("loader (begin -> complete)", re.compile(r"^\[HybridCLRFlow\] Bootstrap completed")),
-    ("game scene load -> its first frame", None),  # ends at the game scene's first frame
 ]
 
 
@@ -138,16 +137,15 @@ def one_run(args, display, game_frame, shader_cache):
     # between a line's time and its arrival here.
     offset = min(arrival - logged for arrival, logged, _, _ in lines)
     first = next(logged for _, logged, _, text in lines if game_frame.match(text))
-    phases = []
-    previous = 0.0
-    for name, pattern in PHASES[1:-1]:
+    milestones = {}
+    for name, pattern in MILESTONES:
         at = next((logged for _, logged, _, text in lines if pattern.search(text)), None)
-        if at is not None and at >= previous:
-            phases.append((name, at - previous))
-            previous = at
-    phases.append((PHASES[-1][0], first - previous))
-    return {"total": offset + first, "offset": offset, "phases": phases, "rss": peak_rss / 1024,
-            "anon": peak_anon / 1024}
+        if at is not None:
+            milestones[name] = offset + at
+    opened = [milestones.get(n) for n in ("window opening begins", "window ready")]
+    return {"total": offset + first, "offset": offset, "milestones": milestones,
+            "window": opened[1] - opened[0] if None not in opened else None,
+            "rss": peak_rss / 1024, "anon": peak_anon / 1024}
 
 
 def main():
@@ -183,14 +181,16 @@ def main():
     print("  first launch, shader cache empty: %.0f ms" % (cold["total"] * 1000))
     print("  peak RSS     median %.1f MB (max %.1f)" % (med(r["rss"] for r in results), max(r["rss"] for r in results)))
     print("  peak RssAnon median %.1f MB (max %.1f)" % (med(r["anon"] for r in results), max(r["anon"] for r in results)))
-    print("  phases (median ms):")
-    print("    %-38s %6.0f" % (PHASES[0][0], med(r["offset"] for r in results) * 1000))
-    names = [name for name, _ in PHASES[1:]]
-    for name in names:
-        values = [dict(r["phases"]).get(name) for r in results]
-        values = [v for v in values if v is not None]
+    print("  milestones (median ms since the process started; runs that reach them):")
+    print("    %-38s %6.0f" % ("first log line", med(r["offset"] for r in results) * 1000))
+    for name, _ in MILESTONES:
+        values = [r["milestones"][name] for r in results if name in r["milestones"]]
         if values:
-            print("    %-38s %6.0f" % (name, med(values) * 1000))
+            print("    %-38s %6.0f  (%d of %d runs)" % (name, med(values) * 1000, len(values), len(results)))
+    print("    %-38s %6.0f" % ("game scene's first frame", med(r["total"] for r in results) * 1000))
+    windows = [r["window"] for r in results if r["window"] is not None]
+    if windows:
+        print("  window opening (beside the road)       %6.0f ms median" % (med(windows) * 1000))
 
 
 if __name__ == "__main__":

@@ -5,8 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 
@@ -27,6 +33,25 @@ uint64_t Key(char32_t c, int size, bool bold, bool italic) {
            (italic ? 1u : 0u);
 }
 
+// The whole file mapped read-only (shared with the page cache, not the program's own memory), or none.
+bool MapFile(const std::string& path, const void*& data, size_t& size, std::string& error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    void* p = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && st.st_size > 0)
+        p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    error = p == MAP_FAILED ? (st.st_size > 0 ? std::strerror(errno) : "the file is empty") : "";
+    ::close(fd);
+    if (p == MAP_FAILED) return false;
+    data = p;
+    size = static_cast<size_t>(st.st_size);
+    return true;
+}
+
 }  // namespace
 
 FontLibrary::FontLibrary() {
@@ -41,6 +66,8 @@ FontLibrary::FontLibrary() {
 FontLibrary::~FontLibrary() {
     for (auto& [key, font] : fonts)
         if (font) TTF_CloseFont(font);
+    for (const MappedFace& m : mapped)
+        if (m.data) munmap(const_cast<void*>(m.data), m.size);
     if (initialised) TTF_Quit();
 }
 
@@ -53,8 +80,15 @@ TTF_Font* FontLibrary::Open(Face face, int size, int style) {
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
     TTF_Font* font = nullptr;
+    std::string error;
+    if (initialised && !missing[face] && !mapped[face].data &&
+        !MapFile(paths[face], mapped[face].data, mapped[face].size, error)) {
+        Log::Error("Fonts: cannot open " + paths[face] + ": " + error);
+        missing[face] = true;
+    }
     if (initialised && !missing[face]) {
-        font = TTF_OpenFontIndex(paths[face].c_str(), size, 0);
+        SDL_RWops* source = SDL_RWFromConstMem(mapped[face].data, static_cast<int>(mapped[face].size));
+        font = source ? TTF_OpenFontIndexRW(source, 1, size, 0) : nullptr;
         if (!font) {
             Log::Error("Fonts: cannot open " + paths[face] + ": " + TTF_GetError());
             missing[face] = true;

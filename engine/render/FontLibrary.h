@@ -63,8 +63,15 @@ private:
     static int PixelSize(float size);
     Glyph Rasterise(char32_t c, int px, bool bold, bool italic);  // sizes in raster pixels
 
+    // A face file mapped into memory: FreeType reads its tables without a system call each (a font opened by
+    // name reads through stdio, seeking for every table, once for each size).
+    struct MappedFace {
+        const void* data = nullptr;
+        size_t size = 0;
+    };
     std::string paths[FaceCount];
     bool missing[FaceCount] = {};
+    MappedFace mapped[FaceCount];
     std::map<std::tuple<int, int, int>, _TTF_Font*> fonts;  // face, size, style
     std::unordered_map<uint64_t, float> advances;
     std::unordered_map<uint64_t, Glyph> glyphs;  // raster pixels; a glyph with no page leaves no ink

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -333,7 +334,17 @@ void Renderer::Uninstall() {
 
 Renderer* Renderer::Current() { return installed; }
 
-RenderBackend& Renderer::Backend() { return *impl->backend; }
+void Renderer::SetBackend(std::unique_ptr<RenderBackend> backend) {
+    assert(!impl->backend && backend && "a renderer's back end is set once");
+    impl->backend = std::move(backend);
+}
+
+bool Renderer::HasBackend() const { return impl->backend != nullptr; }
+
+RenderBackend& Renderer::Backend() {
+    assert(impl->backend && "the renderer has no back end yet");
+    return *impl->backend;
+}
 
 FontLibrary& Renderer::Fonts() {
     if (!impl->fonts) impl->fonts = std::make_unique<FontLibrary>();
@@ -342,7 +353,7 @@ FontLibrary& Renderer::Fonts() {
 
 const Renderer::Stats& Renderer::LastFrame() const { return impl->stats; }
 
-bool Renderer::ReadPixels(PixelImage& out) { return impl->backend->ReadPixels(out); }
+bool Renderer::ReadPixels(PixelImage& out) { return impl->backend && impl->backend->ReadPixels(out); }
 
 bool Renderer::SaveScreenshot(const std::string& path, std::string& error) {
     PixelImage image;
@@ -354,6 +365,7 @@ bool Renderer::SaveScreenshot(const std::string& path, std::string& error) {
 }
 
 TextureId Renderer::TextureFor(Sprite& sprite) {
+    assert(impl->backend && "textures are made by drawing frames, which need a back end");
     if (Impl::TextureEntry* entry = impl->LiveTexture(sprite)) {
         entry->lastDrawn = impl->frame;
         if (entry->version != sprite.Version()) {
@@ -390,7 +402,7 @@ void Renderer::DrawFrame() {
     s.screen = {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
     if (s.fonts) s.fonts->BeginFrame();
     Camera* camera = Camera::Main();
-    s.backend->Clear(camera ? camera->backgroundColor : glm::vec4(0, 0, 0, 1));
+    if (s.backend) s.backend->Clear(camera ? camera->backgroundColor : glm::vec4(0, 0, 0, 1));
 
     auto drawablesUnder = [](const GameObject& root, Drawable::Space space, auto&& visit) {
         root.VisitTree(false, [&](const GameObject& o) {
@@ -461,6 +473,7 @@ void Renderer::DrawFrame() {
     });
     Sprite::ReadPixels(s.pendingSprites);
     s.pendingSprites.clear();
+    if (!s.backend) return;
     eachItem([&](Item& item) {
         ctx.Begin(*item.component);
         item.drawable->Draw(ctx);

@@ -32,8 +32,13 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Makes a renderer over `backend` the one that draws each frame; replaces an installed one.
+    // Makes a renderer over `backend` the one that draws each frame; replaces an installed one. Without a
+    // back end (yet) its frames only prepare: the sprites they would draw are read from their files, and
+    // glyphs rasterised, so that the frame after SetBackend has them; nothing is drawn or uploaded.
     static Renderer& Install(std::unique_ptr<RenderBackend> backend);
+    // Gives a renderer without one its back end.
+    void SetBackend(std::unique_ptr<RenderBackend> backend);
+    bool HasBackend() const;
     static void Uninstall();
     // The installed renderer, or none.
     static Renderer* Current();

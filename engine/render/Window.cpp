@@ -4,15 +4,18 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <set>
 #include <memory>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/render/NullBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlBackend.h"
 
@@ -20,7 +23,19 @@ namespace engine {
 
 namespace {
 
+// A window being opened on a thread of its own; the thread owns everything here until `done`.
+struct Opening {
+    std::thread thread;
+    std::atomic<bool> done{false};
+    WindowOptions options;
+    bool vsync = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::string error;
+};
+
 struct State {
+    std::unique_ptr<Opening> opening;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     bool software = false;
@@ -201,42 +216,113 @@ void FeedInput(const PlatformEvent& e) {
 
 }  // namespace
 
-bool Window::Open(const WindowOptions& options, std::string& error) {
-    State& s = S();
-    if (s.window) {
-        error = "the window is already open";
-        return false;
+namespace {
+
+// Draws what the game's frames draw (a clear, blended geometry with a linear RGBA texture and without one)
+// and presents it to the hidden window, so that the driver's first compilations and buffers (about 40 ms
+// with Mesa's llvmpipe) are made here, not in the first frame the player waits for.
+void WarmUp(SDL_Renderer* renderer) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 2, 2);
+    if (texture) {
+        const Uint8 white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        SDL_UpdateTexture(texture, nullptr, white, 8);
     }
-    Log::Info("Window: opening");
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    const SDL_Vertex triangle[3] = {{{0, 0}, {255, 255, 255, 0}, {0, 0}},
+                                    {{2, 0}, {255, 255, 255, 0}, {1, 0}},
+                                    {{0, 2}, {255, 255, 255, 0}, {0, 1}}};
+    SDL_RenderGeometry(renderer, texture, triangle, 3, nullptr, 0);
+    SDL_RenderGeometry(renderer, nullptr, triangle, 3, nullptr, 0);
+    SDL_RenderPresent(renderer);
+    if (texture) SDL_DestroyTexture(texture);
+}
+
+// Opens SDL's video, the hidden window and its renderer; runs on the opening thread. A GL context is let go
+// before the thread ends, and SDL's GL renderer makes it current again on the thread that draws.
+void OpenOnThread(Opening& o) {
+    auto fail = [&o](const std::string& message) {
+        o.error = message + SDL_GetError();  // SDL keeps its error text per thread
+        if (o.renderer) SDL_DestroyRenderer(o.renderer);
+        if (o.window) SDL_DestroyWindow(o.window);
+        o.renderer = nullptr;
+        o.window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    };
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("no video device: ") + SDL_GetError();
-        return false;
+        o.error = std::string("no video device: ") + SDL_GetError();
+        return;
     }
     IMG_Init(IMG_INIT_PNG);
     // Hidden until its first frame is presented: nobody sees an empty window, and the map waits for no frame.
-    Uint32 flags = SDL_WINDOW_HIDDEN | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
-    s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                std::max(1, options.width), std::max(1, options.height), flags);
-    if (!s.window) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return false;
-    }
+    Uint32 flags = SDL_WINDOW_HIDDEN | (o.options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    o.window = SDL_CreateWindow(o.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                std::max(1, o.options.width), std::max(1, o.options.height), flags);
+    if (!o.window) return fail("cannot open a window: ");
     const char* env = std::getenv("TILECARDS_SOFTWARE_RENDERER");
-    bool software = options.software || (env && std::string(env) == "1");
-    s.vsync = Application::VSyncCount() > 0 ? 1 : 0;
-    if (!software) {
-        Uint32 rflags = SDL_RENDERER_ACCELERATED | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-        s.renderer = SDL_CreateRenderer(s.window, -1, rflags);
-    }
-    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!s.renderer) {
-        error = std::string("cannot create a renderer: ") + SDL_GetError();
-        SDL_DestroyWindow(s.window);
-        s.window = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    bool software = o.options.software || (env && std::string(env) == "1");
+    if (!software)
+        o.renderer = SDL_CreateRenderer(o.window, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (!o.renderer) o.renderer = SDL_CreateRenderer(o.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!o.renderer) return fail("cannot create a renderer: ");
+    WarmUp(o.renderer);
+    if (SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(o.window, nullptr);
+}
+
+// Completes the renderer installed while the window was opening, keeping what its frames prepared.
+void InstallBackend(std::unique_ptr<RenderBackend> backend) {
+    Renderer* current = Renderer::Current();
+    if (current && !current->HasBackend())
+        current->SetBackend(std::move(backend));
+    else
+        Renderer::Install(std::move(backend));
+}
+
+}  // namespace
+
+bool Window::BeginOpen(const WindowOptions& options, std::string& error) {
+    State& s = S();
+    if (s.window || s.opening) {
+        error = s.window ? "the window is already open" : "the window is already opening";
         return false;
     }
+    Log::Info("Window: opening");
+    s.opening = std::make_unique<Opening>();
+    s.opening->options = options;
+    s.opening->vsync = Application::VSyncCount() > 0;
+    Screen::SetSize(std::max(1, options.width), std::max(1, options.height));  // until the window says
+    Renderer::Install(nullptr);  // frames meanwhile read what they will draw
+    Opening* o = s.opening.get();
+    s.opening->thread = std::thread([o] {
+        OpenOnThread(*o);
+        SDL_TLSCleanup();  // SDL's error text and GL context of this thread, which SDL did not start
+        o->done.store(true, std::memory_order_release);
+    });
+    return true;
+}
+
+bool Window::IsOpening() { return S().opening != nullptr; }
+
+bool Window::OpenReady() { return S().opening && S().opening->done.load(std::memory_order_acquire); }
+
+bool Window::FinishOpen(std::string& error) {
+    State& s = S();
+    if (!s.opening) {
+        error = s.window ? "the window is already open" : "no window is opening";
+        return false;
+    }
+    s.opening->thread.join();
+    std::unique_ptr<Opening> o = std::move(s.opening);
+    if (!o->renderer) {
+        error = o->error;
+        return false;
+    }
+    s.window = o->window;
+    s.renderer = o->renderer;
+    s.vsync = o->vsync ? 1 : 0;
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(s.renderer, &info);
     s.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -245,17 +331,25 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     UpdateScreenSize();
     Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
     SDL_StartTextInput();
-    Renderer::Install(std::make_unique<SdlBackend>(s.renderer));
+    InstallBackend(std::make_unique<SdlBackend>(s.renderer));
     Log::Info(std::string("Window: ") + std::to_string(Screen::Width()) + "x" + std::to_string(Screen::Height()) +
               " with the " + (info.name ? info.name : "?") + " renderer on the " + SDL_GetCurrentVideoDriver() +
               " video driver");
     return true;
 }
 
+bool Window::Open(const WindowOptions& options, std::string& error) {
+    return BeginOpen(options, error) && FinishOpen(error);
+}
+
 bool Window::IsOpen() { return S().window != nullptr; }
 
 void Window::Close() {
     State& s = S();
+    if (s.opening) {
+        std::string ignored;
+        FinishOpen(ignored);
+    }
     if (!s.window) return;
     Renderer::Uninstall();
     SDL_DestroyRenderer(s.renderer);
@@ -305,13 +399,21 @@ void Window::Present() {
 }
 
 int Window::RunLoop(const RunOptions& options) {
-    if (!IsOpen()) return 1;
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     int status = 0;
     for (int frame = 0;; ++frame) {
         if (options.maxFrames > 0 && frame >= options.maxFrames) break;
-        if (!PumpEvents()) {
+        bool lastAsked = options.maxFrames > 0 && frame + 1 >= options.maxFrames;
+        // The window takes over from the frame after it is ready; a screenshot waits for it.
+        if (IsOpening() && (OpenReady() || (lastAsked && !options.screenshotPath.empty()))) {
+            std::string error;
+            if (!FinishOpen(error)) {
+                Log::Warning("No window (" + error + "); running without drawing");
+                InstallBackend(std::make_unique<NullBackend>(glm::ivec2(Screen::Width(), Screen::Height())));
+            }
+        }
+        if (IsOpen() && !PumpEvents()) {
             Application::Quit();
             break;
         }
@@ -320,7 +422,7 @@ int Window::RunLoop(const RunOptions& options) {
         double dt = frame == 0 ? 0.0 : std::min(0.25, static_cast<double>(start - last) / static_cast<double>(frequency));
         last = start;
         Engine::Step(dt);
-        bool lastFrame = (options.maxFrames > 0 && frame + 1 >= options.maxFrames) || Application::IsQuitRequested();
+        bool lastFrame = lastAsked || Application::IsQuitRequested();
         if (lastFrame && !options.screenshotPath.empty()) {
             std::string error;
             if (!Renderer::Current() || !Renderer::Current()->SaveScreenshot(options.screenshotPath, error)) {
@@ -331,7 +433,7 @@ int Window::RunLoop(const RunOptions& options) {
             }
         }
         Present();
-        bool vsyncWaits = !S().software && S().vsync;
+        bool vsyncWaits = IsOpen() && !S().software && S().vsync;
         int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
         if (!vsyncWaits) {
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);

@@ -34,8 +34,16 @@ public:
     // Opens the window, installs the renderer and sets Screen to the drawing size. False with a message
     // when there is no video device or no renderer. Opening an open window fails.
     static bool Open(const WindowOptions& options, std::string& error);
+    // Open in two steps: the X11 connection, the GL driver and the renderer (about 140 ms under Xvfb) are
+    // made on a thread of their own while frames run without drawing. Between BeginOpen and FinishOpen
+    // nothing else may call SDL's video functions; Screen has the asked size meanwhile. FinishOpen waits
+    // for the opening and does the rest of Open on the calling thread, which then draws.
+    static bool BeginOpen(const WindowOptions& options, std::string& error);
+    static bool IsOpening();
+    static bool OpenReady();  // FinishOpen would not wait
+    static bool FinishOpen(std::string& error);
     static bool IsOpen();
-    // Uninstalls the renderer and closes the window (nothing when none is open).
+    // Uninstalls the renderer and closes the window (nothing when none is open; an opening is waited for).
     static void Close();
     // "software", "opengl", ... : the SDL renderer in use, or empty.
     static std::string RendererName();
@@ -54,6 +62,9 @@ public:
     // screenshot after the last frame, present, then a wait to keep Application::TargetFrameRate (60 when
     // it is not set; no wait with vertical sync on a hardware renderer). Returns 0, or 1 when the
     // screenshot could not be saved.
+    // Without a window the frames run all the same, drawn by whatever renderer is installed. A window
+    // that is opening takes over in the frame after it is ready (the last frame waits for it when a
+    // screenshot is asked); one that fails to open is logged and the frames go on without drawing.
     static int RunLoop(const RunOptions& options);
 };
 

@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include "engine/core/Scene.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/ui/CanvasGroup.h"
 #include "tests/engine/render/RenderFixture.h"
@@ -65,6 +66,28 @@ TEST_F(SpriteRead, PixelsAreReadWhenFirstDrawnThenDroppedAndNotReadAgainWhileThe
     // Asked for, they come back from the file.
     EXPECT_EQ(std::vector<uint8_t>(sprite->Pixels().end() - 4, sprite->Pixels().end()),
               (std::vector<uint8_t>{7, 4, 2, 255}));
+    EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+}
+
+TEST_F(SpriteRead, ARendererWithoutBackEndReadsWhatItWouldDrawAndTheFirstDrawnFrameUploadsIt) {
+    // The frames run while the window opens: they read the pixels, and the window's first frame only uploads.
+    auto sprite = Load(WriteImage("early", 5));
+    Renderer& early = Renderer::Install(nullptr);
+    SceneManager::SetActiveScene(&SceneManager::CreateScene("Early"));
+    Show(sprite);
+    Frames(2);
+    EXPECT_FALSE(sprite->PixelsPending()) << "the prepared frames did not read the pixels";
+    EXPECT_FALSE(log->Contains("first frame of scene")) << "a frame that draws nothing was reported drawn";
+    std::filesystem::remove(dir + "/early.png");  // read again, it would come out transparent with an error
+
+    auto b = std::make_unique<NullBackend>(glm::ivec2(800, 600));
+    NullBackend* window = b.get();
+    early.SetBackend(std::move(b));
+    Frames(1);
+    EXPECT_EQ(window->Uploads(), 1);
+    ASSERT_EQ(window->Calls().size(), 1u);
+    EXPECT_EQ(window->TextureSize(window->Calls()[0].texture), glm::ivec2(5, 3));
+    EXPECT_EQ(log->Count(LogLevel::Info, "first frame of scene \"Early\""), 1u);
     EXPECT_EQ(log->Count(LogLevel::Error), 0u);
 }
 

@@ -257,6 +257,8 @@ void OpenOnThread(Opening& o) {
         return;
     }
     IMG_Init(IMG_INIT_PNG);
+    // Everything is drawn back to front in 2D: a depth buffer would be 3.6 MB of a 1280x720 window for nothing.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     // Hidden until its first frame is presented: nobody sees an empty window, and the map waits for no frame.
     Uint32 flags = SDL_WINDOW_HIDDEN | (o.options.resizable ? SDL_WINDOW_RESIZABLE : 0);
     o.window = SDL_CreateWindow(o.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -47,9 +47,9 @@ case "$scenario" in
 esac
 
 # Every scenario but the one without a display runs in a virtual display.
-if [ "$scenario" != no-display ] && [ -z "${TILECARDS_E2E_DISPLAY:-}" ]; then
-  export TILECARDS_E2E_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$@"
+if [ "$scenario" != no-display ]; then
+  source "$(dirname "$0")/lib.sh"
+  e2e_in_display "$@"
 fi
 
 rm -rf "$work"

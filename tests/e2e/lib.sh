@@ -20,10 +20,23 @@
 # The program started by the script is `app` (its process id); it is stopped when the script ends.
 
 e2e_in_display() {
-  if [ -z "${TILECARDS_E2E_DISPLAY:-}" ]; then
-    export TILECARDS_E2E_DISPLAY=1
-    exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$@"
-  fi
+  [ -z "${TILECARDS_E2E_DISPLAY:-}" ] || return 0
+  export TILECARDS_E2E_DISPLAY=1
+  # The server takes a free display number itself (-displayfd) and asks for no cookie: runs in parallel never
+  # race for one number, as `xvfb-run -a` does (a client then meets another run's server and is refused).
+  local number status=0
+  number=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$number" 2>/dev/null &
+  local server=$!
+  trap 'kill $server 2>/dev/null; rm -f "$number"' EXIT
+  for _ in $(seq 200); do
+    [ -s "$number" ] && break
+    kill -0 $server 2>/dev/null || break
+    sleep 0.05
+  done
+  [ -s "$number" ] || { echo "FAILED: the virtual display (Xvfb) did not start" >&2; exit 1; }
+  DISPLAY=":$(tr -d '[:space:]' <"$number")" XAUTHORITY=/dev/null "$0" "$@" || status=$?
+  exit $status
 }
 
 e2e_workdir() {

@@ -324,8 +324,8 @@ void SceneManager::ProcessLoads() {
         if (op->stage >= 2) {
             Perform(*op);
         } else {
-            ++op->stage;
-            op->SetProgress(op->stage == 1 ? 0.5f : 0.9f);
+            op->stage = 2;
+            op->SetProgress(0.9f);
             s.pending.push_back(op);
         }
     }

@@ -63,8 +63,9 @@ public:
     // that fails to build leaves the open scenes as they were. Unknown names are logged errors.
     static void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     static void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
-    // Loads over the coming frames: progress rises to 0.9 while the document is read and built, and the
-    // operation completes in the frame the scene is activated. A failed load completes with `error` set.
+    // Loads over the two frames that follow: progress is 0.9 at the end of this one, and the operation
+    // completes at the end of the next, when the scene is built and activated. A failed load completes with
+    // `error` set.
     static std::shared_ptr<class SceneLoadOperation> LoadSceneAsync(const std::string& name,
                                                                     LoadSceneMode mode = LoadSceneMode::Single);
     static std::shared_ptr<class SceneLoadOperation> LoadSceneAsync(int buildIndex,

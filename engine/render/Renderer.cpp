@@ -58,9 +58,10 @@ struct Renderer::Impl {
         uint64_t version = 0;
         uint64_t lastDrawn = 0;  // frame number
     };
-    // A texture of a sprite read from a file goes after this many frames undrawn (about five seconds): the
-    // screens left behind give their memory back, and the pixels are read again should they come back.
-    static constexpr uint64_t kIdleFrames = 300;
+    // A texture of a sprite read from a file goes after this many frames undrawn (about a second): the
+    // screens left behind give their memory back, and the pixels are read again should they come back (a
+    // few milliseconds, a full-screen image some 30).
+    static constexpr uint64_t kIdleFrames = 60;
     uint64_t frame = 0;
     std::unordered_map<const Sprite*, TextureEntry> textures;
     // The sprite's texture entry, when it is its own (not one left by a dead sprite at the same address).

@@ -230,8 +230,8 @@ TEST_F(MainMenuManagerRoutines, TheEasedSceneLoadMovesAtMostThreeTimesTheFrameTi
         double frameTime;
         Strings texts;
     } cases[] = {
-        {0.1, {"0%", "30%", "60%"}},
-        {0.5, {"0%", "50%", "正在解析资源...请耐心等待"}},
+        {0.1, {"0%", "30%"}},
+        {0.5, {"0%", "正在解析资源...请耐心等待"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frameTime);

@@ -218,8 +218,9 @@ TEST_F(MainMenuManagerTest, TheGameSceneLoadShowsItsCompletionOverNinetyPercentA
         EXPECT_TRUE(std::regex_match(text, percent)) << text;
         EXPECT_NEAR(std::stof(text), value * 100.0f, 0.005f) << text;
     }
-    // The scene load reports 0.5 while its document is read: shown over 0.9.
-    EXPECT_EQ(shown.back(), std::make_pair(std::string("55.56%"), 0.5f / 0.9f));
+    // A local scene is read and activated over the two frames after the load begins: the screen shows its
+    // start for those frames, then the game scene replaces it.
+    EXPECT_LE(shown.size(), 2u);
 }
 
 TEST_F(MainMenuManagerTest, AFailedGameSceneLoadIsLoggedAndShownOnce) {

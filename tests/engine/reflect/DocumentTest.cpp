@@ -245,7 +245,7 @@ TEST_F(Documents, ScenesLoadInPlaceOrBesideAndKeptObjectsSurvive) {
         Frames(1);
         progress.push_back(op->Progress());
     }
-    EXPECT_EQ(progress, (std::vector<float>{0.5f, 0.9f, 1.0f}));
+    EXPECT_EQ(progress, (std::vector<float>{0.9f, 1.0f}));
     EXPECT_EQ(SceneManager::SceneCount(), 2);
     EXPECT_TRUE(one);
 

@@ -100,9 +100,9 @@ TEST_F(SpriteRead, ATextureLongUndrawnGoesAndComesBackFromItsFileWhileMadePixels
     ASSERT_EQ(backend->LiveTextures(), 2u);
     a->GetGameObject().SetActive(false);
     b->GetGameObject().SetActive(false);
-    Frames(100);
+    Frames(30);
     EXPECT_EQ(backend->LiveTextures(), 2u) << "a screen shown again soon keeps its textures";
-    Frames(300);
+    Frames(60);
     EXPECT_EQ(backend->LiveTextures(), 1u) << "only the texture of the sprite made in code stays";
     a->GetGameObject().SetActive(true);
     Frames(1);

@@ -214,10 +214,6 @@ void FeedInput(const PlatformEvent& e) {
     Input::Feed(in);
 }
 
-}  // namespace
-
-namespace {
-
 // Draws what the game's frames draw (a clear, blended geometry with a linear RGBA texture and without one)
 // and presents it to the hidden window, so that the driver's first compilations and buffers (about 40 ms
 // with Mesa's llvmpipe) are made here, not in the first frame the player waits for.

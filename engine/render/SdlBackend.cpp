@@ -1,7 +1,7 @@
 #include "engine/render/SdlBackend.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -116,20 +116,19 @@ bool SdlBackend::ReadPixels(PixelImage& out) {
 void SdlBackend::Present() { SDL_RenderPresent(renderer); }
 
 bool SavePng(const PixelImage& image, const std::string& path, std::string& error) {
-    if (image.width <= 0 || image.height <= 0) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
         error = "the image is empty";
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
-                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) {
-        error = SDL_GetError();
-        return false;
-    }
-    int rc = IMG_SavePNG(s, path.c_str());
-    SDL_FreeSurface(s);
-    if (rc != 0) {
-        error = "cannot write " + path + ": " + IMG_GetError();
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0, nullptr)) {
+        error = "cannot write " + path + ": " + png.message;
+        png_image_free(&png);
         return false;
     }
     return true;

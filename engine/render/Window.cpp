@@ -1,7 +1,6 @@
 #include "engine/render/Window.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <atomic>
@@ -252,7 +251,6 @@ void OpenOnThread(Opening& o) {
         o.error = std::string("no video device: ") + SDL_GetError();
         return;
     }
-    IMG_Init(IMG_INIT_PNG);
     // Everything is drawn back to front in 2D: a depth buffer would be 3.6 MB of a 1280x720 window for nothing.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     // Hidden until its first frame is presented: nobody sees an empty window, and the map waits for no frame.
@@ -354,7 +352,6 @@ void Window::Close() {
     SDL_DestroyWindow(s.window);
     s.renderer = nullptr;
     s.window = nullptr;
-    IMG_Quit();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 

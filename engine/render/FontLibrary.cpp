@@ -4,8 +4,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -42,9 +43,9 @@ bool MapFile(const std::string& path, const void*& data, size_t& size, std::stri
     }
     struct stat st {};
     void* p = MAP_FAILED;
-    if (fstat(fd, &st) == 0 && st.st_size > 0)
-        p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    error = p == MAP_FAILED ? (st.st_size > 0 ? std::strerror(errno) : "the file is empty") : "";
+    bool fits = fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= INT_MAX;  // SDL reads sizes as int
+    if (fits) p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    error = p == MAP_FAILED ? (fits ? std::strerror(errno) : "the file is empty or too large") : "";
     ::close(fd);
     if (p == MAP_FAILED) return false;
     data = p;

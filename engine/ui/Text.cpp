@@ -43,9 +43,9 @@ SpriteTable& Text::Sprites() { return spriteTable ? *spriteTable : *SpriteTable:
 const text::TextLayout& Text::Layout(text::FontMetrics& metrics, float pixelScale) {
     RectTransform* rt = Rect();
     glm::vec2 size = rt ? rt->GetRect().Size() : glm::vec2(0);
-    CacheKey key{text,     fontSize,       pixelScale,  size.x,        size.y,   color, horizontalAlignment,
-                 verticalAlignment, wordWrapping, richText, overflow, spriteTable.get(), colorNames, &metrics};
-    if (cachedKey && *cachedKey == key) return cached;
+    CacheKey key{fontSize, pixelScale, size.x,   size.y,   color,    horizontalAlignment, verticalAlignment,
+                 wordWrapping, richText, overflow, spriteTable.get(), &metrics};
+    if (cachedKey && *cachedKey == key && cachedText == text && cachedColorNames == colorNames) return cached;
     text::RichTextDefaults defaults{color, fontSize, horizontalAlignment, &colorNames};
     auto elements = richText ? text::ParseRichText(text, defaults) : text::ParsePlainText(text, defaults);
     text::LayoutBox box;
@@ -62,6 +62,8 @@ const text::TextLayout& Text::Layout(text::FontMetrics& metrics, float pixelScal
         return std::nullopt;
     });
     cachedKey = key;
+    cachedText = text;
+    cachedColorNames = colorNames;
     return cached;
 }
 

@@ -50,8 +50,9 @@ protected:
     virtual bool DoubleSided() const { return false; }
 
 private:
+    // The settings the layout was made with; the text and the colour names are kept beside it and compared in
+    // place, so that a frame copies no string.
     struct CacheKey {
-        std::string text;
         float fontSize, pixelScale, width, height;
         glm::vec4 color;
         text::HorizontalAlignment h;
@@ -59,11 +60,12 @@ private:
         bool wrap, rich;
         text::TextOverflow overflow;
         const SpriteTable* table;
-        std::vector<text::ColorName> colorNames;
         const void* metrics;
         bool operator==(const CacheKey&) const = default;
     };
     std::optional<CacheKey> cachedKey;
+    std::string cachedText;
+    std::vector<text::ColorName> cachedColorNames;
     text::TextLayout cached;
 };
 

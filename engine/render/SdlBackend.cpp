@@ -1,7 +1,6 @@
 #include "engine/render/SdlBackend.h"
 
 #include <SDL.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -114,24 +113,5 @@ bool SdlBackend::ReadPixels(PixelImage& out) {
 }
 
 void SdlBackend::Present() { SDL_RenderPresent(renderer); }
-
-bool SavePng(const PixelImage& image, const std::string& path, std::string& error) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
-        error = "the image is empty";
-        return false;
-    }
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0, nullptr)) {
-        error = "cannot write " + path + ": " + png.message;
-        png_image_free(&png);
-        return false;
-    }
-    return true;
-}
 
 }  // namespace engine

@@ -1,71 +1,14 @@
 #include "engine/render/Sprite.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <atomic>
-#include <exception>
 #include <thread>
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/render/PngFile.h"
 
 namespace engine {
-namespace {
-
-// Larger images are refused: their pixels alone would take a gigabyte.
-constexpr png_uint_32 kLargestSide = 16384;
-
-bool ReadHeader(const std::string& path, int& width, int& height, std::string& error) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    bool ok = png_image_begin_read_from_file(&image, path.c_str()) != 0;
-    if (!ok) {
-        error = image.message;
-    } else if (image.width > kLargestSide || image.height > kLargestSide) {
-        error = "it is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-                " pixels, more than " + std::to_string(kLargestSide) + " on a side";
-        ok = false;
-    } else {
-        width = static_cast<int>(image.width);
-        height = static_cast<int>(image.height);
-    }
-    png_image_free(&image);
-    return ok;
-}
-
-// Safe on any thread: touches nothing but its arguments.
-bool ReadRgba(const std::string& path, int width, int height, std::vector<uint8_t>& out, std::string& error) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        error = image.message;
-        png_image_free(&image);
-        return false;
-    }
-    if (static_cast<int>(image.width) != width || static_cast<int>(image.height) != height) {
-        error = "its size changed since it was loaded";
-        png_image_free(&image);
-        return false;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    try {
-        out.resize(PNG_IMAGE_SIZE(image));
-    } catch (const std::exception& e) {
-        error = e.what();
-        png_image_free(&image);
-        return false;
-    }
-    bool ok = png_image_finish_read(&image, nullptr, out.data(), 0, nullptr) != 0;  // frees the image
-    if (!ok) {
-        error = image.message;
-        png_image_free(&image);
-        std::vector<uint8_t>().swap(out);
-    }
-    return ok;
-}
-
-}  // namespace
 
 void Sprite::MarkChanged(int x, int y, int w, int h) {
     ++version;
@@ -95,7 +38,7 @@ std::shared_ptr<Sprite> Sprite::FromPixels(int width, int height, std::vector<ui
 std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& pngPath, std::string& error) {
     int w = 0, h = 0;
     std::string detail;
-    if (!ReadHeader(pngPath, w, h, detail)) {
+    if (!ReadPngSize(pngPath, w, h, detail)) {
         error = "cannot read the image " + pngPath + ": " + detail;
         return nullptr;
     }
@@ -109,7 +52,7 @@ std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& pngPath, std::string
 }
 
 const std::vector<uint8_t>& Sprite::Pixels() const {
-    if (PixelsPending()) const_cast<Sprite*>(this)->ReadPixels({const_cast<Sprite*>(this)});
+    if (PixelsPending()) ReadPixels({const_cast<Sprite*>(this)});
     return pixels;
 }
 
@@ -143,7 +86,7 @@ void Sprite::ReadPixels(const std::vector<Sprite*>& sprites) {
     auto work = [&] {
         for (size_t i; (i = next.fetch_add(1)) < pending.size();) {
             const Sprite& s = *pending[i];
-            reads[i].ok = ReadRgba(s.sourcePath, s.width, s.height, reads[i].pixels, reads[i].error);
+            reads[i].ok = ReadPngRgba(s.sourcePath, s.width, s.height, reads[i].pixels, reads[i].error);
         }
     };
     size_t threads = std::min<size_t>({pending.size(), std::max(1u, std::thread::hardware_concurrency()), 8});

@@ -159,9 +159,11 @@ private:
         std::string_view value = Unquote(rest.substr(1));
         if (name == "color") {
             std::optional<glm::vec4> color;
-            if (defaults.colorNames)
+            if (defaults.colorNames) {
+                const std::string wanted = Lower(value);
                 for (const ColorName& own : *defaults.colorNames)
-                    if (Lower(own.name) == Lower(value)) color = own.color;
+                    if (Lower(own.name) == wanted) color = own.color;
+            }
             if (!color) color = ParseColor(value);
             if (!color) return false;
             glm::vec4 c = *color;

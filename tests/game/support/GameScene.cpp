@@ -1,4 +1,3 @@
-#include "engine/ui/EventSystem.h"
 #include "tests/game/support/GameScene.h"
 
 #include <stdexcept>
@@ -8,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "game/CardHandUI.h"
 #include "game/CardUI.h"
 #include "game/DemoGameManager.h"

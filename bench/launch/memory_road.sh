@@ -26,8 +26,10 @@ HOME=$work XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state XDG_CACHE_HOM
   "$binary" >"$work/out.log" 2>&1 &
 app=$!
 
-# One line per sample: stage, RssAnon kB, VmRSS kB.
-echo start >"$work/stage"
+# One line per sample: stage, RssAnon kB, VmRSS kB. The stage file is replaced whole, so that the sampler
+# never reads it half-written (an empty read would end the sampler under set -e).
+stage() { echo "$1" >"$work/stage.new" && mv "$work/stage.new" "$work/stage"; }
+stage start
 (while kill -0 $app 2>/dev/null; do
    read -r stage <"$work/stage"
    awk -v s="$stage" '/^RssAnon:/{a=$2} /^VmRSS:/{r=$2} END{if (a) print s, a, r}' /proc/$app/status 2>/dev/null
@@ -42,13 +44,13 @@ wait_line() {
 click() { xdotool mousemove --sync "$1" "$2" click 1; }
 
 wait_line 'Renderer: first frame of scene "Game"'
-echo intro >"$work/stage"
+stage intro
 sleep 1
 for _ in 1 2 3 4 5 6; do click 640 360; sleep 0.6; done
-echo map >"$work/stage"
+stage map
 sleep 2
 click 240 540  # the first battle spot
-echo battle >"$work/stage"
+stage battle
 sleep 3
 xdotool mousemove --sync 640 600 sleep 0.5 mousemove --sync 640 560 sleep 0.3 mousedown 1
 for y in 540 500 460 420 380 340; do xdotool mousemove --sync 600 "$y"; sleep 0.1; done

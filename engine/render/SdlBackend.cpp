@@ -19,11 +19,17 @@ SdlBackend::SdlBackend(SDL_Renderer* r) : renderer(r) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
+void SdlBackend::BeforeUpload() {
+    SDL_RenderFlush(renderer);  // the draws queued so far run while SDL's record still holds
+    texturingStale = true;
+}
+
 SdlBackend::~SdlBackend() {
     for (auto& [id, t] : textures) SDL_DestroyTexture(t.texture);
 }
 
 TextureId SdlBackend::CreateTexture(int width, int height, const uint8_t* rgba) {
+    BeforeUpload();
     SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) {
         Log::Error("Renderer: cannot create a texture of " + std::to_string(width) + "x" + std::to_string(height) +
@@ -40,7 +46,9 @@ TextureId SdlBackend::CreateTexture(int width, int height, const uint8_t* rgba) 
 
 void SdlBackend::UpdateTexture(TextureId texture, const uint8_t* rgba) {
     auto it = textures.find(texture);
-    if (it != textures.end()) SDL_UpdateTexture(it->second.texture, nullptr, rgba, it->second.width * 4);
+    if (it == textures.end()) return;
+    BeforeUpload();
+    SDL_UpdateTexture(it->second.texture, nullptr, rgba, it->second.width * 4);
 }
 
 void SdlBackend::UpdateTextureArea(TextureId texture, int x, int y, int width, int height, const uint8_t* rgba,
@@ -48,6 +56,7 @@ void SdlBackend::UpdateTextureArea(TextureId texture, int x, int y, int width, i
     auto it = textures.find(texture);
     if (it == textures.end()) return;
     SDL_Rect area{x, y, width, height};
+    BeforeUpload();
     SDL_UpdateTexture(it->second.texture, &area, rgba, pitch);
 }
 
@@ -78,6 +87,11 @@ void SdlBackend::DrawTriangles(TextureId texture, const std::vector<Vertex>& ver
         if (it == textures.end()) return;
         tex = it->second.texture;
     }
+    if (tex && texturingStale) {
+        const SDL_Vertex nothing[3] = {};  // an untextured draw of no pixels puts SDL's record right
+        SDL_RenderGeometry(renderer, nullptr, nothing, 3, nullptr, 0);
+    }
+    texturingStale = false;
     // SDL's y points down.
     float height = static_cast<float>(OutputSize().y);
     size_t n = vertices.size();

@@ -39,6 +39,12 @@ private:
     TextureId next = 1;
     std::vector<float> xy, uv;
     std::vector<uint8_t> colors;  // SDL_Color bytes
+    // SDL's GL renderer turns texturing off when it uploads a texture, at once and not in its queue of draws,
+    // and records it as still on. With GL's fixed pipeline the textured draws queued before an upload, and
+    // those after it, would come out as plain colour. So the queue runs before each upload, and the next
+    // textured draw is preceded by an untextured one, which sets the record right.
+    void BeforeUpload();
+    bool texturingStale = false;
 };
 
 }  // namespace engine

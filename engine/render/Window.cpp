@@ -260,6 +260,11 @@ void OpenOnThread(Opening& o) {
     if (!o.window) return fail("cannot open a window: ");
     const char* env = std::getenv("TILECARDS_SOFTWARE_RENDERER");
     bool software = o.options.software || (env && std::string(env) == "1");
+    // GL's fixed pipeline draws all the engine asks (textures tinted by vertex colours, alpha blending). SDL's
+    // shaders, its YUV ones included, are all compiled when the renderer starts, and the driver keeps every
+    // linked program: about 8 MB of the process with Mesa's llvmpipe. Without them SDL converts the RGBA
+    // pixels into its own order on upload. SDL_RENDER_OPENGL_SHADERS=1 in the environment still wins.
+    SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, "0");
     if (!software)
         o.renderer = SDL_CreateRenderer(o.window, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!o.renderer) o.renderer = SDL_CreateRenderer(o.window, -1, SDL_RENDERER_SOFTWARE);

@@ -1,0 +1,97 @@
+// Draws through SDL's OpenGL renderer, the one a player's window has, into a window that exists only in
+// memory (SDL_VIDEODRIVER=offscreen, GL through EGL) and reads the pixels back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include "engine/core/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+// EGL unloads the GL driver when the display closes. Kept loaded, the driver's own allocations that outlive
+// the test are named by the leak checker at exit (and suppressed there) instead of showing as unknown.
+void KeepLoadedLibrariesResident() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+class GlDraw : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        WindowOptions options;
+        options.width = 160;
+        options.height = 120;
+        std::string error;
+        ASSERT_TRUE(Window::Open(options, error)) << error;
+        if (Window::RendererName() != "opengl") GTEST_SKIP() << "no OpenGL here: " << Window::RendererName();
+        KeepLoadedLibrariesResident();
+        auto* camGo = GameObject::Create("Camera");
+        camGo->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+        canvas = GameObject::Create("Canvas", nullptr, true);
+        canvas->AddComponent<Canvas>();
+    }
+    void TearDown() override {
+        Engine::Reset();
+        Window::Close();
+        unsetenv("SDL_VIDEODRIVER");
+        Screen::SetSize(1280, 720);
+        EngineTest::TearDown();
+    }
+
+    // A sprite of one colour stretched over a 40x40 rectangle whose bottom-left corner is at x.
+    void AddImage(const char* name, float x, glm::u8vec4 colour) {
+        auto* go = GameObject::Create(name, &canvas->GetTransform(), true);
+        auto* rt = static_cast<RectTransform*>(&go->GetTransform());
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->anchoredPosition = {x, 40};
+        rt->sizeDelta = {40, 40};
+        std::vector<uint8_t> pixels;
+        for (int i = 0; i < 4 * 4; ++i) pixels.insert(pixels.end(), {colour.r, colour.g, colour.b, colour.a});
+        go->AddComponent<Image>()->sprite = Sprite::FromPixels(4, 4, std::move(pixels));
+    }
+    glm::u8vec4 Centre(float x) {
+        PixelImage image;
+        EXPECT_TRUE(Renderer::Current()->ReadPixels(image));
+        return image.width ? image.At(static_cast<int>(x) + 20, 120 - 60) : glm::u8vec4{};
+    }
+
+    GameObject* canvas = nullptr;
+};
+
+const glm::u8vec4 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+
+}  // namespace
+
+// With GL's fixed pipeline, SDL's record of whether texturing is on went wrong after each upload, and the
+// textured draws that followed came out as plain white rectangles.
+TEST_F(GlDraw, TexturedDrawsAfterTexturesAreUploadedInTheFrameShowTheirPixels) {
+    AddImage("Red", 10, kRed);
+    AddImage("Green", 60, kGreen);
+    Frames(1);
+    EXPECT_EQ(Centre(10), kRed);
+    EXPECT_EQ(Centre(60), kGreen);
+
+    AddImage("Blue", 110, kBlue);  // uploaded between frames that draw only textures
+    Frames(1);
+    EXPECT_EQ(Centre(10), kRed);
+    EXPECT_EQ(Centre(60), kGreen);
+    EXPECT_EQ(Centre(110), kBlue);
+}

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <memory>
 #include <thread>
+
+#include <dlfcn.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -236,6 +239,24 @@ void WarmUp(SDL_Renderer* renderer) {
     if (texture) SDL_DestroyTexture(texture);
 }
 
+// Xlib ends the process with exit() from whichever call notices that the display connection broke (the X
+// server stopped, the session ended). exit() would run the static destructors under the running scenes and
+// threads, and a crash there could leave the process hanging. The log says why, and the process ends at once.
+int DisplayLost(void*) {
+    Log::Error("Window: the connection to the display is lost; the program ends");
+    std::_Exit(1);
+}
+
+void EndAtOnceWhenTheDisplayIsLost() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);  // the one SDL's driver loaded
+    if (!x11) return;
+    using Handler = int (*)(void*);
+    if (auto set = reinterpret_cast<Handler (*)(Handler)>(dlsym(x11, "XSetIOErrorHandler"))) set(&DisplayLost);
+    dlclose(x11);
+}
+
 // Opens SDL's video, the hidden window and its renderer; runs on the opening thread. A GL context is let go
 // before the thread ends, and SDL's GL renderer makes it current again on the thread that draws.
 void OpenOnThread(Opening& o) {
@@ -251,6 +272,7 @@ void OpenOnThread(Opening& o) {
         o.error = std::string("no video device: ") + SDL_GetError();
         return;
     }
+    EndAtOnceWhenTheDisplayIsLost();
     // Everything is drawn back to front in 2D: a depth buffer would be 3.6 MB of a 1280x720 window for nothing.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     // Hidden until its first frame is presented: nobody sees an empty window, and the map waits for no frame.

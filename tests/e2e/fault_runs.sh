@@ -7,6 +7,7 @@
 #
 #   no-audio          no audio device can be opened
 #   no-display        no X display and no --headless
+#   display-lost      the X server stops under the running game
 #   state-readonly    the state folder (log, analytics) is a read-only file system
 #   state-full        the state folder is a full file system
 #   config-readonly   the configuration folder (preferences) cannot be written
@@ -187,6 +188,21 @@ case "$scenario" in
     expect_no_fault
     [ "$status" -ne 0 ] || fail "the program ended with status 0 without a display"
     grep -qi "display" "$out" || fail "no message names the missing display"
+    ;;
+  display-lost)
+    # Xlib notices in the next frame's events; the program must end by itself, saying why, and not hang.
+    start_app
+    wait_for_line "$game_reached" 60
+    sleep 1
+    kill "$TILECARDS_E2E_SERVER"
+    status=0
+    for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$app" 2>/dev/null && fail "the program still runs 10 s after its display was lost"
+    wait "$app" || status=$?
+    app=
+    expect_no_fault
+    [ "$status" -ne 0 ] || fail "the program ended with status 0 after its display was lost"
+    expect_line "Window: the connection to the display is lost"
     ;;
   state-readonly)
     mount -t tmpfs -o size=1m,ro tmpfs "$work/state"

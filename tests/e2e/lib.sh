@@ -1,6 +1,7 @@
 # What the end-to-end scripts share; sourced by each after it has read its arguments into `binary` and `work`.
 #
-#   e2e_in_display "$@"   re-runs the calling script inside a fresh virtual display (Xvfb, 1280x720)
+#   e2e_in_display "$@"   re-runs the calling script inside a fresh virtual display (Xvfb, 1280x720), whose
+#                         process id is TILECARDS_E2E_SERVER
 #   e2e_workdir           empties WORKDIR and points the program's state, configuration and cache there, with
 #                         a development pair of store and analytics keys and the software renderer
 #   fail MESSAGE          prints the message and the end of the program's log, and exits 1
@@ -28,14 +29,15 @@ e2e_in_display() {
   number=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$number" 2>/dev/null &
   local server=$!
-  trap 'kill $server 2>/dev/null; rm -f "$number"' EXIT
+  trap 'kill $server 2>/dev/null || true; rm -f "$number"' EXIT
   for _ in $(seq 200); do
     [ -s "$number" ] && break
     kill -0 $server 2>/dev/null || break
     sleep 0.05
   done
   [ -s "$number" ] || { echo "FAILED: the virtual display (Xvfb) did not start" >&2; exit 1; }
-  DISPLAY=":$(tr -d '[:space:]' <"$number")" XAUTHORITY=/dev/null "$0" "$@" || status=$?
+  DISPLAY=":$(tr -d '[:space:]' <"$number")" XAUTHORITY=/dev/null TILECARDS_E2E_SERVER=$server "$0" "$@" ||
+    status=$?
   exit $status
 }
 

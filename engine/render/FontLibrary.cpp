@@ -65,8 +65,8 @@ FontLibrary::FontLibrary() {
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, font] : fonts)
-        if (font) TTF_CloseFont(font);
+    for (OpenFace& f : open)
+        if (f.font) TTF_CloseFont(f.font);
     for (const MappedFace& m : mapped)
         if (m.data) munmap(const_cast<void*>(m.data), m.size);
     if (initialised) TTF_Quit();
@@ -76,35 +76,45 @@ int FontLibrary::PixelSize(float size) {
     return std::clamp(static_cast<int>(std::lround(size)), 1, 1000);
 }
 
-TTF_Font* FontLibrary::Open(Face face, int size, int style) {
-    auto key = std::make_tuple(static_cast<int>(face), size, style);
-    auto it = fonts.find(key);
-    if (it != fonts.end()) return it->second;
-    TTF_Font* font = nullptr;
-    std::string error;
-    if (initialised && !missing[face] && !mapped[face].data &&
-        !MapFile(paths[face], mapped[face].data, mapped[face].size, error)) {
-        Log::Error("Fonts: cannot open " + paths[face] + ": " + error);
-        missing[face] = true;
-    }
-    if (initialised && !missing[face]) {
+TTF_Font* FontLibrary::Use(Face face, int size, int style) {
+    if (!initialised || missing[face]) return nullptr;
+    OpenFace& f = open[face];
+    if (!f.font) {
+        std::string error;
+        if (!mapped[face].data && !MapFile(paths[face], mapped[face].data, mapped[face].size, error)) {
+            Log::Error("Fonts: cannot open " + paths[face] + ": " + error);
+            missing[face] = true;
+            return nullptr;
+        }
         SDL_RWops* source = SDL_RWFromConstMem(mapped[face].data, static_cast<int>(mapped[face].size));
-        font = source ? TTF_OpenFontIndexRW(source, 1, size, 0) : nullptr;
-        if (!font) {
+        f.font = source ? TTF_OpenFontIndexRW(source, 1, size, 0) : nullptr;
+        if (!f.font) {
             Log::Error("Fonts: cannot open " + paths[face] + ": " + TTF_GetError());
             missing[face] = true;
-        } else {
-            TTF_SetFontStyle(font, style);
-            TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+            return nullptr;
         }
+        TTF_SetFontHinting(f.font, TTF_HINTING_LIGHT);
+        f.size = size;
+        f.style = TTF_STYLE_NORMAL;
     }
-    fonts[key] = font;
-    return font;
+    if (f.size != size) {
+        if (TTF_SetFontSize(f.font, size) != 0) {
+            Log::Error("Fonts: cannot size " + paths[face] + " at " + std::to_string(size) + " px: " + TTF_GetError());
+            f.size = 0;  // unknown now: set again on the next use
+            return nullptr;
+        }
+        f.size = size;
+    }
+    if (f.style != style) {
+        TTF_SetFontStyle(f.font, style);
+        f.style = style;
+    }
+    return f.font;
 }
 
 bool FontLibrary::Available() {
     static bool reported = false;
-    bool ok = Open(Regular, 16, TTF_STYLE_NORMAL) != nullptr;
+    bool ok = Use(Regular, 16, TTF_STYLE_NORMAL) != nullptr;
     if (!ok && !reported) {
         reported = true;
         Log::Error("Fonts: no text can be drawn: " + paths[Regular] +
@@ -113,20 +123,21 @@ bool FontLibrary::Available() {
     return ok;
 }
 
-bool FontLibrary::Provides(Face face, char32_t c, int size) {
-    TTF_Font* font = Open(face, size, TTF_STYLE_NORMAL);
+bool FontLibrary::Provides(Face face, char32_t c) {
+    // Whether a face has a glyph does not depend on its size or style, so the font is left as it is.
+    TTF_Font* font = open[face].font;
+    if (!font) font = Use(face, 16, TTF_STYLE_NORMAL);
     return font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(c));
 }
 
-FontLibrary::Choice FontLibrary::Choose(char32_t c, int size, bool bold, bool italic) {
+FontLibrary::Choice FontLibrary::Choose(char32_t c, bool bold, bool italic) {
     // The face for the style, or the nearest face that exists with FreeType making up the rest.
     Choice styled{Regular, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0)};
     if (bold && italic && !missing[BoldItalic]) styled = {BoldItalic, 0};
     else if (bold && !missing[Bold]) styled = {Bold, italic ? TTF_STYLE_ITALIC : 0};
     else if (italic && !missing[Italic]) styled = {Italic, bold ? TTF_STYLE_BOLD : 0};
-    if (c < 0x80 || Provides(styled.face, c, size)) return styled;
-    if (Provides(Fallback, c, size))
-        return {Fallback, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0)};
+    if (c < 0x80 || Provides(styled.face, c)) return styled;
+    if (Provides(Fallback, c)) return {Fallback, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0)};
     return styled;  // draws the face's missing-glyph box
 }
 
@@ -147,9 +158,9 @@ float FontLibrary::Advance(char32_t c, float size, bool bold, bool italic) {
     if (c == '\t') {
         advance = Advance(' ', static_cast<float>(px), bold, italic) * 4;
     } else if (c >= 0x20) {
-        Choice ch = Choose(c, px, bold, italic);
+        Choice ch = Choose(c, bold, italic);
         int minx, maxx, miny, maxy, adv = 0;
-        if (TTF_Font* font = Open(ch.face, px, ch.syntheticStyle))
+        if (TTF_Font* font = Use(ch.face, px, ch.syntheticStyle))
             if (TTF_GlyphMetrics32(font, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &adv) == 0)
                 advance = static_cast<float>(adv);
     }
@@ -157,23 +168,30 @@ float FontLibrary::Advance(char32_t c, float size, bool bold, bool italic) {
     return advance * size / static_cast<float>(px);
 }
 
+const FontLibrary::SizeMetrics& FontLibrary::MetricsAt(int px) {
+    auto it = sizeMetrics.find(px);
+    if (it != sizeMetrics.end()) return it->second;
+    SizeMetrics m{px * 0.8f, px * 0.2f, px * 1.2f};
+    if (TTF_Font* font = Use(Regular, px, TTF_STYLE_NORMAL))
+        m = {static_cast<float>(TTF_FontAscent(font)), static_cast<float>(-TTF_FontDescent(font)),
+             static_cast<float>(TTF_FontLineSkip(font))};
+    return sizeMetrics.emplace(px, m).first->second;
+}
+
 float FontLibrary::Ascent(float size) {
     int px = PixelSize(size);
-    TTF_Font* font = Open(Regular, px, TTF_STYLE_NORMAL);
-    return font ? static_cast<float>(TTF_FontAscent(font)) * size / static_cast<float>(px) : size * 0.8f;
+    return MetricsAt(px).ascent * size / static_cast<float>(px);
 }
 
 float FontLibrary::Descent(float size) {
     int px = PixelSize(size);
-    TTF_Font* font = Open(Regular, px, TTF_STYLE_NORMAL);
-    return font ? static_cast<float>(-TTF_FontDescent(font)) * size / static_cast<float>(px) : size * 0.2f;
+    return MetricsAt(px).descent * size / static_cast<float>(px);
 }
 
 float FontLibrary::LineHeight(float size) {
     int px = PixelSize(size);
-    TTF_Font* font = Open(Regular, px, TTF_STYLE_NORMAL);
-    float skip = font ? static_cast<float>(TTF_FontLineSkip(font)) * size / static_cast<float>(px) : size * 1.2f;
-    return std::max(skip, Ascent(size) + Descent(size));
+    const SizeMetrics& m = MetricsAt(px);
+    return std::max(m.lineSkip, m.ascent + m.descent) * size / static_cast<float>(px);
 }
 
 std::optional<FontLibrary::Glyph> FontLibrary::GetGlyph(char32_t c, float size, bool bold, bool italic) {
@@ -194,8 +212,8 @@ std::optional<FontLibrary::Glyph> FontLibrary::GetGlyph(char32_t c, float size, 
 FontLibrary::Glyph FontLibrary::Rasterise(char32_t c, int px, bool bold, bool italic) {
     Glyph g;
     if (c <= 0x20 || c == 0x3000 || c == 0xA0) return g;
-    Choice ch = Choose(c, px, bold, italic);
-    TTF_Font* font = Open(ch.face, px, ch.syntheticStyle);
+    Choice ch = Choose(c, bold, italic);
+    TTF_Font* font = Use(ch.face, px, ch.syntheticStyle);
     if (!font) return g;
     int minx = 0, maxx, miny, maxy, adv;
     TTF_GlyphMetrics32(font, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &adv);

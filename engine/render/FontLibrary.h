@@ -4,7 +4,6 @@
 // texts). A face whose file is missing is replaced by the regular one drawn bold or slanted by FreeType.
 // Glyphs are rasterised on first use at whole pixel sizes into shared atlas pages (sprites of white
 // pixels with coverage as alpha, tinted when drawn).
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,22 +56,34 @@ private:
         Face face;
         int syntheticStyle;  // TTF_STYLE_* bits FreeType applies
     };
-    Choice Choose(char32_t c, int size, bool bold, bool italic);
-    _TTF_Font* Open(Face face, int size, int style);
-    bool Provides(Face face, char32_t c, int size);
+    Choice Choose(char32_t c, bool bold, bool italic);
+    // The face's one font, set to the size and style (opened on first use), or none when the face is missing.
+    _TTF_Font* Use(Face face, int size, int style);
+    bool Provides(Face face, char32_t c);  // leaves the face's size and style as they are
     static int PixelSize(float size);
     Glyph Rasterise(char32_t c, int px, bool bold, bool italic);  // sizes in raster pixels
+    struct SizeMetrics {
+        float ascent, descent, lineSkip;
+    };
+    const SizeMetrics& MetricsAt(int px);
 
     // A face file mapped into memory: FreeType reads its tables without a system call each (a font opened by
-    // name reads through stdio, seeking for every table, once for each size).
+    // name reads through stdio, seeking for every table).
     struct MappedFace {
         const void* data = nullptr;
         size_t size = 0;
     };
+    // Each face file is open once, at the size and style last asked: a font per size would keep a FreeType
+    // face, a shaping font and a cache of rendered glyphs each (about 250 KB), and labels use many sizes.
+    struct OpenFace {
+        _TTF_Font* font = nullptr;
+        int size = 0, style = 0;
+    };
     std::string paths[FaceCount];
     bool missing[FaceCount] = {};
     MappedFace mapped[FaceCount];
-    std::map<std::tuple<int, int, int>, _TTF_Font*> fonts;  // face, size, style
+    OpenFace open[FaceCount];
+    std::unordered_map<int, SizeMetrics> sizeMetrics;  // of the regular face, by pixel size
     std::unordered_map<uint64_t, float> advances;
     std::unordered_map<uint64_t, Glyph> glyphs;  // raster pixels; a glyph with no page leaves no ink
     std::vector<std::shared_ptr<Sprite>> pages;

@@ -69,6 +69,33 @@ TEST_F(FontLibraryTest, MetricsFollowTheSize) {
     EXPECT_NEAR(fonts.Advance('a', 20.4f, false, false), fonts.Advance('a', 20, false, false) * 1.02f, 1e-3f);
 }
 
+// Each face is one font set to the size and style asked, so what was asked before must not leak into a glyph.
+TEST_F(FontLibraryTest, AGlyphIsTheSameWhateverSizesAndStylesWereAskedBefore) {
+    struct Ask {
+        char32_t c;
+        float size;
+        bool bold, italic;
+    };
+    const Ask asks[] = {{'g', 20, false, false}, {'W', 40, true, false}, {U'登', 30, true, true},
+                        {'g', 20, false, true},  {'g', 33, false, false}, {U'中', 20, false, false}};
+    for (const Ask& a : asks) {
+        FontLibrary fresh;
+        auto expected = fresh.GetGlyph(a.c, a.size, a.bold, a.italic);
+        float advance = fresh.Advance(a.c, a.size, a.bold, a.italic), ascent = fresh.Ascent(a.size);
+        ASSERT_TRUE(expected);
+        FontLibrary used;  // has seen every other ask first
+        for (const Ask& before : asks)
+            if (&before != &a) used.GetGlyph(before.c, before.size, before.bold, before.italic);
+        auto g = used.GetGlyph(a.c, a.size, a.bold, a.italic);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(Ink(*g), Ink(*expected)) << static_cast<uint32_t>(a.c) << " at " << a.size;
+        EXPECT_EQ(g->top, expected->top);
+        EXPECT_EQ(g->left, expected->left);
+        EXPECT_EQ(used.Advance(a.c, a.size, a.bold, a.italic), advance);
+        EXPECT_EQ(used.Ascent(a.size), ascent);
+    }
+}
+
 TEST_F(FontLibraryTest, GlyphsFillNewPagesWithoutOverlapping) {
     struct Placed {
         Sprite* page;

@@ -143,6 +143,18 @@ named_then_closed_or_refused() {
   grep -q '^tilecards: ' "$out" || fail "the program ended without its fatal message"
 }
 
+# Waits (up to SECONDS) for the program to end by itself, and fails unless it ended with a failure status and
+# no crash. WHY names the circumstance in the messages.
+ends_by_itself_failing() {
+  local seconds=$1 why=$2 status=0
+  for _ in $(seq $((seconds * 10))); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app" 2>/dev/null && fail "the program still runs $seconds s on, $why"
+  wait "$app" || status=$?
+  app=
+  expect_no_fault
+  [ "$status" -ne 0 ] || fail "the program ended with status 0 $why"
+}
+
 start_app() {
   "$binary" "${args[@]}" >"$out" 2>&1 &
   app=$!
@@ -180,13 +192,7 @@ case "$scenario" in
   no-display)
     unset DISPLAY WAYLAND_DISPLAY
     start_app
-    status=0
-    for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$app" 2>/dev/null && fail "the program still runs after 30 s without a display"
-    wait "$app" || status=$?
-    app=
-    expect_no_fault
-    [ "$status" -ne 0 ] || fail "the program ended with status 0 without a display"
+    ends_by_itself_failing 30 "without a display"
     grep -qi "display" "$out" || fail "no message names the missing display"
     ;;
   display-lost)
@@ -195,13 +201,7 @@ case "$scenario" in
     wait_for_line "$game_reached" 60
     sleep 1
     kill "$TILECARDS_E2E_SERVER"
-    status=0
-    for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$app" 2>/dev/null && fail "the program still runs 10 s after its display was lost"
-    wait "$app" || status=$?
-    app=
-    expect_no_fault
-    [ "$status" -ne 0 ] || fail "the program ended with status 0 after its display was lost"
+    ends_by_itself_failing 10 "after its display was lost"
     expect_line "Window: the connection to the display is lost"
     ;;
   state-readonly)

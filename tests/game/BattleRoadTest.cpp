@@ -196,7 +196,9 @@ TEST_F(BattleRoadTest, PlayedTileIsLockedUnlessTheFaceSaysOtherwise) {
             EXPECT_FALSE(replaced->IsLocked());
         } else {
             EXPECT_EQ(tile->IsLocked(), c.lockedAfter);
-            if (c.lockedAfter) EXPECT_EQ(tile->LockDuration(), cooldown);
+            if (c.lockedAfter) {
+                EXPECT_EQ(tile->LockDuration(), cooldown);
+            }
         }
         RunFor(0.5);
     }

@@ -66,8 +66,12 @@ TEST_F(ScreenTemplates, TheMapBringsSixSpotsFromItsOwnDocumentEndingInTheFinalSp
         MapSpotUI* spot = map->mapSpots[i].Get();
         ASSERT_TRUE(spot->button && spot->caption && spot->crossLine);
         EXPECT_EQ(spot->caption->text, EnglishLocalization::LocalizeEnglish("CLICK_HERE"));
-        if (spot->spotType == ESpotType::Battle) EXPECT_NE(spot->battleInfo, nullptr);
-        if (spot->spotType == ESpotType::Treasure) EXPECT_GT(spot->TotalCards(), 0);
+        if (spot->spotType == ESpotType::Battle) {
+            EXPECT_NE(spot->battleInfo, nullptr);
+        }
+        if (spot->spotType == ESpotType::Treasure) {
+            EXPECT_GT(spot->TotalCards(), 0);
+        }
         EXPECT_EQ(spot->spotType == ESpotType::Victory, i + 1 == map->mapSpots.size());
     }
     Click(*map->mapSpots[1]->button);

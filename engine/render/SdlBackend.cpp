@@ -19,13 +19,13 @@ SdlBackend::SdlBackend(SDL_Renderer* r) : renderer(r) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
+SdlBackend::~SdlBackend() {
+    for (auto& [id, t] : textures) SDL_DestroyTexture(t.texture);
+}
+
 void SdlBackend::BeforeUpload() {
     SDL_RenderFlush(renderer);  // the draws queued so far run while SDL's record still holds
     texturingStale = true;
-}
-
-SdlBackend::~SdlBackend() {
-    for (auto& [id, t] : textures) SDL_DestroyTexture(t.texture);
 }
 
 TextureId SdlBackend::CreateTexture(int width, int height, const uint8_t* rgba) {

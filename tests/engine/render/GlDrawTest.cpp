@@ -20,8 +20,8 @@ using namespace engine;
 
 namespace {
 
-// EGL unloads the GL driver when the display closes. Kept loaded, the driver's own allocations that outlive
-// the test are named by the leak checker at exit (and suppressed there) instead of showing as unknown.
+// EGL unloads the GL driver when the display closes, and the leak checker then reports the memory the driver
+// keeps for the process as leaks of an unknown module. Kept loaded, the driver still holds it at exit.
 void KeepLoadedLibrariesResident() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {

@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Settings.h"
 #include "engine/reflect/EngineTypes.h"
+#include "engine/render/Window.h"
 #include "game/GameTypes.h"
 #include "model/ModelTypes.h"
 #include "sdk/SdkTypes.h"
@@ -126,6 +127,10 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(content))
         return Fatal("the content folder " + content + " does not exist (set --content or TILECARDS_CONTENT)");
 
+    // Video starts before the program starts any thread of its own (see Window::StartVideo).
+    std::string error;
+    if (!options.headless && !engine::Window::StartVideo(error)) return Fatal(error);
+
     engine::RegisterEngineTypes();
     engine::Audio::OpenDefaultDevice();
     RegisterSdkTypes();
@@ -136,7 +141,6 @@ int main(int argc, char** argv) {
     RegisterStartupTypes();
     app::RegisterDemoTypes();
 
-    std::string error;
     if (!engine::SceneManager::LoadBuildList(content + "/scenes.json", error)) return Fatal(error);
     if (scene.empty())
         engine::SceneManager::LoadScene(0);

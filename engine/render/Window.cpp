@@ -4,20 +4,21 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <thread>
-
-#include <dlfcn.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/render/DisplayErrors.h"
 #include "engine/render/NullBackend.h"
+#include "engine/render/OpeningDeadline.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlBackend.h"
 
@@ -29,6 +30,9 @@ namespace {
 struct Opening {
     std::thread thread;
     std::atomic<bool> done{false};
+    std::atomic<OpeningStep> step{OpeningStep::CreatingWindow};
+    std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
+    OpeningDeadline deadline;  // the frames' thread only
     WindowOptions options;
     bool vsync = false;
     SDL_Window* window = nullptr;
@@ -37,6 +41,7 @@ struct Opening {
 };
 
 struct State {
+    bool videoStarted = false;
     std::unique_ptr<Opening> opening;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -239,40 +244,17 @@ void WarmUp(SDL_Renderer* renderer) {
     if (texture) SDL_DestroyTexture(texture);
 }
 
-// Xlib ends the process with exit() from whichever call notices that the display connection broke (the X
-// server stopped, the session ended). exit() would run the static destructors under the running scenes and
-// threads, and a crash there could leave the process hanging. The log says why, and the process ends at once.
-int DisplayLost(void*) {
-    Log::Error("Window: the connection to the display is lost; the program ends");
-    std::_Exit(1);
-}
-
-void EndAtOnceWhenTheDisplayIsLost() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "x11") != 0) return;
-    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);  // the one SDL's driver loaded
-    if (!x11) return;
-    using Handler = int (*)(void*);
-    if (auto set = reinterpret_cast<Handler (*)(Handler)>(dlsym(x11, "XSetIOErrorHandler"))) set(&DisplayLost);
-    dlclose(x11);
-}
-
-// Opens SDL's video, the hidden window and its renderer; runs on the opening thread. A GL context is let go
-// before the thread ends, and SDL's GL renderer makes it current again on the thread that draws.
+// Opens the hidden window and its renderer; runs on the opening thread. A GL context is let go before the thread
+// ends, and SDL's GL renderer makes it current again on the thread that draws.
 void OpenOnThread(Opening& o) {
     auto fail = [&o](const std::string& message) {
         o.error = message + SDL_GetError();  // SDL keeps its error text per thread
         if (o.renderer) SDL_DestroyRenderer(o.renderer);
+        DisplayErrors::ForgetWindow();
         if (o.window) SDL_DestroyWindow(o.window);
         o.renderer = nullptr;
         o.window = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     };
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        o.error = std::string("no video device: ") + SDL_GetError();
-        return;
-    }
-    EndAtOnceWhenTheDisplayIsLost();
     // Everything is drawn back to front in 2D: a depth buffer would be 3.6 MB of a 1280x720 window for nothing.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     // Hidden until its first frame is presented: nobody sees an empty window, and the map waits for no frame.
@@ -280,6 +262,8 @@ void OpenOnThread(Opening& o) {
     o.window = SDL_CreateWindow(o.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 std::max(1, o.options.width), std::max(1, o.options.height), flags);
     if (!o.window) return fail("cannot open a window: ");
+    DisplayErrors::WatchWindow(o.window);
+    o.step = OpeningStep::CreatingRenderer;
     const char* env = std::getenv("TILECARDS_SOFTWARE_RENDERER");
     bool software = o.options.software || (env && std::string(env) == "1");
     // GL's fixed pipeline draws all the engine asks (textures tinted by vertex colours, alpha blending). SDL's
@@ -291,8 +275,41 @@ void OpenOnThread(Opening& o) {
         o.renderer = SDL_CreateRenderer(o.window, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!o.renderer) o.renderer = SDL_CreateRenderer(o.window, -1, SDL_RENDERER_SOFTWARE);
     if (!o.renderer) return fail("cannot create a renderer: ");
+    DisplayErrors::WatchWindow(o.window);  // a GL renderer makes the window again, with a new X window
+    o.step = OpeningStep::WarmingUp;
     WarmUp(o.renderer);
     if (SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(o.window, nullptr);
+    o.step = OpeningStep::Done;
+}
+
+// Asks after an opening that is not ready: the warning, or the program's end, when it takes too long.
+void WatchOpening(Opening& o) {
+    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - o.began).count();
+    switch (o.deadline.Check(elapsed)) {
+        case OpeningDeadline::Verdict::Wait: break;
+        case OpeningDeadline::Verdict::Warn: Log::Warning(OpeningDeadline::WarningText(o.step, elapsed)); break;
+        case OpeningDeadline::Verdict::End: DisplayErrors::EndAtOnce(OpeningDeadline::EndText(o.step, elapsed));
+    }
+}
+
+// Waits for the opening thread to end, watching the deadline.
+void WaitForOpening(Opening& o) {
+    while (!o.done.load(std::memory_order_acquire)) {
+        WatchOpening(o);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    o.thread.join();
+}
+
+// The names of the displays the environment gives, for messages: "DISPLAY=:0, WAYLAND_DISPLAY unset".
+std::string DisplayNames() {
+    std::string names;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (!names.empty()) names += ", ";
+        names += value && *value ? std::string(name) + "=" + EscapeControl(value) : std::string(name) + " unset";
+    }
+    return names;
 }
 
 // Completes the renderer installed while the window was opening, keeping what its frames prepared.
@@ -306,12 +323,34 @@ void InstallBackend(std::unique_ptr<RenderBackend> backend) {
 
 }  // namespace
 
+bool Window::StartVideo(std::string& error) {
+    State& s = S();
+    if (s.videoStarted) return true;
+    DisplayErrors::Install();
+    // Left to itself SDL falls back to its offscreen driver, where nobody sees the window; a driver the player
+    // names in SDL_VIDEODRIVER wins over this.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    bool named = asked && *asked;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = named ? std::string("the video driver ") + EscapeControl(asked) + " cannot start: " + SDL_GetError()
+                      : "no display can be reached (" + DisplayNames() + "): " + SDL_GetError();
+        return false;
+    }
+    s.videoStarted = true;
+    Log::Info(std::string("Window: video started on the ") + SDL_GetCurrentVideoDriver() + " driver");
+    return true;
+}
+
+bool Window::VideoStarted() { return S().videoStarted; }
+
 bool Window::BeginOpen(const WindowOptions& options, std::string& error) {
     State& s = S();
     if (s.window || s.opening) {
         error = s.window ? "the window is already open" : "the window is already opening";
         return false;
     }
+    if (!StartVideo(error)) return false;
     Log::Info("Window: opening");
     s.opening = std::make_unique<Opening>();
     s.opening->options = options;
@@ -337,7 +376,7 @@ bool Window::FinishOpen(std::string& error) {
         error = s.window ? "the window is already open" : "no window is opening";
         return false;
     }
-    s.opening->thread.join();
+    WaitForOpening(*s.opening);
     std::unique_ptr<Opening> o = std::move(s.opening);
     if (!o->renderer) {
         error = o->error;
@@ -373,13 +412,16 @@ void Window::Close() {
         std::string ignored;
         FinishOpen(ignored);
     }
-    if (!s.window) return;
-    Renderer::Uninstall();
-    SDL_DestroyRenderer(s.renderer);
-    SDL_DestroyWindow(s.window);
-    s.renderer = nullptr;
-    s.window = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (s.window) {
+        Renderer::Uninstall();
+        SDL_DestroyRenderer(s.renderer);
+        DisplayErrors::ForgetWindow();
+        SDL_DestroyWindow(s.window);
+        s.renderer = nullptr;
+        s.window = nullptr;
+    }
+    if (s.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    s.videoStarted = false;
 }
 
 std::string Window::RendererName() {
@@ -427,6 +469,7 @@ int Window::RunLoop(const RunOptions& options) {
     for (int frame = 0;; ++frame) {
         if (options.maxFrames > 0 && frame >= options.maxFrames) break;
         bool lastAsked = options.maxFrames > 0 && frame + 1 >= options.maxFrames;
+        if (IsOpening() && !OpenReady()) WatchOpening(*S().opening);
         // The window takes over from the frame after it is ready; a screenshot waits for it.
         if (IsOpening() && (OpenReady() || (lastAsked && !options.screenshotPath.empty()))) {
             std::string error;

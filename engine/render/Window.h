@@ -31,19 +31,29 @@ class Window {
 public:
     using EventListener = std::function<void(const PlatformEvent&)>;
 
+    // Starts SDL's video (and events) on the calling thread, after installing Xlib's error handlers (see
+    // DisplayErrors.h). Call it on the main thread before the program starts any thread of its own: without a
+    // session bus SDL's start-up lets libdbus fork, and a child forked while another thread holds an allocator
+    // lock can hang. Only a real display is taken (X11, then Wayland) unless SDL_VIDEODRIVER names a driver:
+    // false with a message naming the displays when none can be reached. Close stops it again.
+    static bool StartVideo(std::string& error);
+    static bool VideoStarted();
     // Opens the window, installs the renderer and sets Screen to the drawing size. False with a message
     // when there is no video device or no renderer. Opening an open window fails.
     static bool Open(const WindowOptions& options, std::string& error);
-    // Open in two steps: the X11 connection, the GL driver and the renderer (about 140 ms under Xvfb) are
-    // made on a thread of their own while frames run without drawing. Between BeginOpen and FinishOpen
-    // nothing else may call SDL's video functions; Screen has the asked size meanwhile. FinishOpen waits
-    // for the opening and does the rest of Open on the calling thread, which then draws.
+    // Open in two steps: the window, the GL driver and the renderer (about 80 ms under Xvfb) are made on a
+    // thread of their own while frames run without drawing; video is started first on the calling thread
+    // (StartVideo) when it is not yet. Between BeginOpen and FinishOpen nothing else may call SDL's video
+    // functions; Screen has the asked size meanwhile. FinishOpen waits for the opening and does the rest of
+    // Open on the calling thread, which then draws.
+    // The opening has a deadline (OpeningDeadline.h), watched by RunLoop's frames and by every wait for it
+    // (FinishOpen, Close): a warning naming its step after 5 s, and after 15 s the program ends with an error.
     static bool BeginOpen(const WindowOptions& options, std::string& error);
     static bool IsOpening();
     static bool OpenReady();  // FinishOpen would not wait
     static bool FinishOpen(std::string& error);
     static bool IsOpen();
-    // Uninstalls the renderer and closes the window (nothing when none is open; an opening is waited for).
+    // Uninstalls the renderer, closes the window (an opening is waited for) and stops video.
     static void Close();
     // "software", "opengl", ... : the SDL renderer in use, or empty.
     static std::string RendererName();

@@ -7,7 +7,16 @@
 #
 #   no-audio          no audio device can be opened
 #   no-display        no X display and no --headless
+#   display-unreachable  DISPLAY names a display with no server behind it
+#   wayland-bogus     no DISPLAY, and WAYLAND_DISPLAY names no compositor
+#   display-stopped-0, display-stopped-0.1, display-stopped-0.2, display-stopped-0.3
+#                     the X server stops that many seconds after the program started
 #   display-lost      the X server stops under the running game
+#   display-lost-battle  the X server stops in a battle
+#   window-destroyed, window-destroyed-gl  another client destroys the program's window (drawn by SDL's software
+#                     renderer, or by its GL renderer, whose window is another X window)
+#   busless-starts    20 starts (5 at a time, each in a display of its own) without a session bus address, on the
+#                     game scene, whose sprites decode while the window opens: every one shows its window
 #   state-readonly    the state folder (log, analytics) is a read-only file system
 #   state-full        the state folder is a full file system
 #   config-readonly   the configuration folder (preferences) cannot be written
@@ -47,17 +56,19 @@ case "$scenario" in
     ;;
 esac
 
-# Every scenario but the one without a display runs in a virtual display.
-if [ "$scenario" != no-display ]; then
-  source "$(dirname "$0")/lib.sh"
-  e2e_in_display "$@"
-fi
+# Every scenario with a display runs in a virtual display (the many starts make their own).
+source "$(dirname "$0")/lib.sh"
+case "$scenario" in
+  no-display | display-unreachable | wayland-bogus | busless-starts) ;;
+  *) e2e_in_display "$@" ;;
+esac
 
 rm -rf "$work"
 mkdir -p "$work/config" "$work/state" "$work/cache"
 export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state XDG_CACHE_HOME=$work/cache
 export QELT_GAME_ID=24680 UMENG_CLIENT_ID_ANDROID=00112233445566778899aabb
 export TILECARDS_SOFTWARE_RENDERER=1 TILECARDS_STORE_TEST_USER="Fault Player"
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 # The binary's own leak rules apply; Mono handles its own signals.
 export ASAN_OPTIONS=detect_leaks=1:handle_segv=0:allow_user_segv_handler=1:detect_stack_use_after_return=0
 unset TILECARDS_BACKEND_ADDRESS TILECARDS_CONTENT
@@ -73,7 +84,7 @@ fail() {
 }
 
 stop_app() {
-  if [ -n "$app" ] && kill -0 "$app" 2>/dev/null; then kill -9 "$app" 2>/dev/null || true; fi
+  if [ -n "$app" ]; then kill -KILL -- "-$app" 2>/dev/null || true; fi
 }
 helper=
 stop_helper() {
@@ -103,11 +114,12 @@ expect_line() {
   grep -qF -- "$1" "$out" || fail "no line \"$1\" in the output"
 }
 
-# Fails when the output shows a crash or a sanitizer report.
+# Fails when the output shows a crash or a sanitizer report, or Mono left a crash dump in the working folder.
 expect_no_fault() {
-  if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|Segmentation fault|Aborted|terminate called' "$out"; then
+  if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|Segmentation fault|Aborted|terminate called|XIO: ' "$out"; then
     fail "the output holds a crash or a sanitizer report"
   fi
+  if compgen -G "$work/mono_crash*" >/dev/null; then fail "Mono left a crash dump: $(ls "$work"/mono_crash*)"; fi
 }
 
 # Waits (up to `seconds`) until the output holds a line containing the fixed text.
@@ -155,9 +167,25 @@ ends_by_itself_failing() {
   [ "$status" -ne 0 ] || fail "the program ended with status 0 $why"
 }
 
+# The program runs in the work folder (where Mono would leave a crash dump), in a process group of its own.
 start_app() {
-  "$binary" "${args[@]}" >"$out" 2>&1 &
-  app=$!
+  start_group app sh -c 'cd "$1" && shift && exec "$@"' sh "$work" "$binary" "${args[@]}" >"$out" 2>&1
+}
+
+# Waits (up to 5 s) for the program to end by itself, and fails unless it ended with status 1, an error line
+# holding one of the fixed TEXTs, and no crash. WHY names the circumstance in the messages.
+ends_at_once_with_error() {
+  local why=$1 text found=
+  shift
+  for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app" 2>/dev/null && fail "the program still runs 5 s on, $why"
+  local status=0
+  wait "$app" || status=$?
+  app=
+  expect_no_fault
+  [ "$status" -eq 1 ] || fail "the program ended with status $status $why"
+  for text in "$@"; do grep -F "[error]" "$out" | grep -qF -- "$text" && found=1; done
+  [ -n "$found" ] || fail "no error line $why (expected one of: $*)"
 }
 
 # Closes the window as a player would (SDL turns SIGTERM into a quit) and checks the exit.
@@ -192,8 +220,28 @@ case "$scenario" in
   no-display)
     unset DISPLAY WAYLAND_DISPLAY
     start_app
-    ends_by_itself_failing 30 "without a display"
+    ends_by_itself_failing 5 "without a display"
     grep -qi "display" "$out" || fail "no message names the missing display"
+    ;;
+  display-unreachable | wayland-bogus)
+    unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
+    if [ "$scenario" = display-unreachable ]; then
+      number=90
+      while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+      export DISPLAY=:$number
+    else
+      export WAYLAND_DISPLAY=no-such-compositor XDG_RUNTIME_DIR=$work
+    fi
+    start_app
+    ends_at_once_with_error "without a reachable display" "no display can be reached"
+    expect_line "tilecards: no display can be reached"
+    ;;
+  display-stopped-*)
+    start_app
+    sleep "${scenario#display-stopped-}"
+    kill "$TILECARDS_E2E_SERVER"
+    ends_at_once_with_error "after its display stopped" "Window: the connection to the display is lost" \
+      "no display can be reached"
     ;;
   display-lost)
     # Xlib notices in the next frame's events; the program must end by itself, saying why, and not hang.
@@ -201,8 +249,36 @@ case "$scenario" in
     wait_for_line "$game_reached" 60
     sleep 1
     kill "$TILECARDS_E2E_SERVER"
-    ends_by_itself_failing 10 "after its display was lost"
-    expect_line "Window: the connection to the display is lost"
+    ends_at_once_with_error "after its display was lost" "Window: the connection to the display is lost"
+    ;;
+  display-lost-battle)
+    args+=(--scene Game)
+    start_app
+    timeout 60 xdotool search --sync --name '^Tilecards$' >/dev/null || fail "no Tilecards window appeared"
+    wait_for_line 'Renderer: first frame of scene "Game"' 60
+    sleep 1
+    for _ in 1 2 3 4 5 6; do xdotool mousemove --sync 640 360 click 1; sleep 0.5; done  # the intro's captions
+    sleep 1
+    import -window root -crop 1280x720+0+0 +repage "$work/map.png"
+    xdotool mousemove --sync 240 540 click 1  # the first battle spot
+    sleep 3
+    import -window root -crop 1280x720+0+0 +repage "$work/battle.png"
+    d=$(compare -metric AE -fuzz 10% "$work/map.png" "$work/battle.png" null: 2>&1 || true)
+    [ "${d%%.*}" -ge 50000 ] || fail "no battle after the map's first spot was clicked ($d pixels changed)"
+    kill "$TILECARDS_E2E_SERVER"
+    ends_at_once_with_error "after its display was lost in a battle" "Window: the connection to the display is lost"
+    ;;
+  window-destroyed | window-destroyed-gl)
+    [ "$scenario" = window-destroyed ] || unset TILECARDS_SOFTWARE_RENDERER
+    start_app
+    window=$(timeout 60 xdotool search --sync --name '^Tilecards$' | head -n 1) || fail "no Tilecards window appeared"
+    sleep 1
+    xdotool windowclose "$window"
+    ends_at_once_with_error "after its window was destroyed" "about the program's window"
+    ;;
+  busless-starts)
+    work=$(realpath -m "$work")
+    many_starts 20 5 30 --scene Game
     ;;
   state-readonly)
     mount -t tmpfs -o size=1m,ro tmpfs "$work/state"

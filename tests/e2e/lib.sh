@@ -2,8 +2,12 @@
 #
 #   e2e_in_display "$@"   re-runs the calling script inside a fresh virtual display (Xvfb, 1280x720), whose
 #                         process id is TILECARDS_E2E_SERVER
+#   e2e_server FILE       starts a virtual display (Xvfb, 1280x720) of its own; sets `server` (its process id)
+#                         and `server_display` (":N"); FILE receives the number
 #   e2e_workdir           empties WORKDIR and points the program's state, configuration and cache there, with
-#                         a development pair of store and analytics keys and the software renderer
+#                         a development pair of store and analytics keys, the software renderer and a session
+#                         bus address that leads nowhere (without one SDL's video start-up lets libdbus fork
+#                         to launch a bus)
 #   fail MESSAGE          prints the message and the end of the program's log, and exits 1
 #   wait_for_line TEXT [COUNT]  waits (`wait_seconds`, 30 by default) until the log holds COUNT lines with the
 #                         fixed TEXT
@@ -18,26 +22,37 @@
 #                         the sprite drawn 1:1 at OX,OY (fewer than MAX pixels differ)
 #   click X Y             moves the mouse there and clicks
 #   start_app [ARGS...]   starts the binary with its output in the log and waits (30 s) for its window
-# The program started by the script is `app` (its process id); it is stopped when the script ends.
+#   start_group VAR CMD...  starts CMD in the background in a process group of its own (its process id is the
+#                         group's id) and stores that id in VAR
+#   stop_group PID        asks the group to end (SIGTERM), and kills what is left of it after 5 s
+#   many_starts N PARALLEL SECONDS [ARGS...]  starts the binary N times, PARALLEL at a time, each in a virtual
+#                         display of its own, and fails unless every start shows its window within SECONDS
+# The program started by the script is `app` (its process id, also its process group's); the group is stopped
+# when the script ends.
 
-e2e_in_display() {
-  [ -z "${TILECARDS_E2E_DISPLAY:-}" ] || return 0
-  export TILECARDS_E2E_DISPLAY=1
-  # The server takes a free display number itself (-displayfd) and asks for no cookie: runs in parallel never
-  # race for one number, as `xvfb-run -a` does (a client then meets another run's server and is refused).
-  local number status=0
-  number=$(mktemp)
+# The server takes a free display number itself (-displayfd) and asks for no cookie: runs in parallel never
+# race for one number, as `xvfb-run -a` does (a client then meets another run's server and is refused).
+e2e_server() {
+  local number=$1
   Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$number" 2>/dev/null &
-  local server=$!
-  trap 'kill $server 2>/dev/null || true; rm -f "$number"' EXIT
+  server=$!
   for _ in $(seq 200); do
     [ -s "$number" ] && break
     kill -0 $server 2>/dev/null || break
     sleep 0.05
   done
-  [ -s "$number" ] || { echo "FAILED: the virtual display (Xvfb) did not start" >&2; exit 1; }
-  DISPLAY=":$(tr -d '[:space:]' <"$number")" XAUTHORITY=/dev/null TILECARDS_E2E_SERVER=$server "$0" "$@" ||
-    status=$?
+  [ -s "$number" ] || { echo "FAILED: the virtual display (Xvfb) did not start" >&2; return 1; }
+  server_display=":$(tr -d '[:space:]' <"$number")"
+}
+
+e2e_in_display() {
+  [ -z "${TILECARDS_E2E_DISPLAY:-}" ] || return 0
+  export TILECARDS_E2E_DISPLAY=1
+  local number status=0 server server_display
+  number=$(mktemp)
+  trap 'kill $server 2>/dev/null || true; rm -f "$number"' EXIT
+  e2e_server "$number" || exit 1
+  DISPLAY=$server_display XAUTHORITY=/dev/null TILECARDS_E2E_SERVER=$server "$0" "$@" || status=$?
   exit $status
 }
 
@@ -47,6 +62,7 @@ e2e_workdir() {
   export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state XDG_CACHE_HOME=$work/cache
   export QELT_GAME_ID=24680 UMENG_CLIENT_ID_ANDROID=00112233445566778899aabb
   export TILECARDS_SOFTWARE_RENDERER=1
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
   log=$work/tilecards.log
   app=
   trap stop_app EXIT
@@ -59,12 +75,25 @@ fail() {
   exit 1
 }
 
+# A process started by `setsid` from a background job (never a group leader) becomes the leader of a group of
+# its own without a fork: its process id is the group's id, and the children it leaves behind are in the group.
+start_group() {
+  local var=$1
+  shift
+  setsid "$@" &
+  printf -v "$var" '%s' $!
+}
+
+stop_group() {
+  local group=$1
+  kill -TERM -- "-$group" 2>/dev/null || return 0
+  for _ in $(seq 50); do kill -0 -- "-$group" 2>/dev/null || return 0; sleep 0.1; done
+  kill -KILL -- "-$group" 2>/dev/null || true
+}
+
 stop_app() {
-  if [ -n "$app" ] && kill -0 "$app" 2>/dev/null; then
-    kill "$app" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$app" 2>/dev/null || true
-  fi
+  [ -n "$app" ] && stop_group "$app"
+  return 0
 }
 
 wait_seconds=30
@@ -126,7 +155,51 @@ expect_sprite() {
 click() { xdotool mousemove --sync "$1" "$2" click 1; }
 
 start_app() {
-  "$binary" "$@" >"$log" 2>&1 &
-  app=$!
+  start_group app "$binary" "$@" >"$log" 2>&1
   timeout 30 xdotool search --sync --name '^Tilecards$' >/dev/null || fail "no Tilecards window appeared"
+}
+
+# One start of many (many_starts): a display of its own, no session bus address, the window within SECONDS;
+# then the program is stopped. Prints "ok" or a failure, and the seconds to the window.
+one_start() {
+  local dir=$1 seconds=$2 began server server_display group status
+  shift 2
+  mkdir -p "$dir/config" "$dir/state" "$dir/cache"
+  e2e_server "$dir/display" || { echo "failed: no virtual display"; return; }
+  began=$(date +%s%N)
+  (
+    cd "$dir"
+    unset DBUS_SESSION_BUS_ADDRESS
+    export DISPLAY=$server_display XAUTHORITY=/dev/null
+    export XDG_CONFIG_HOME=$dir/config XDG_STATE_HOME=$dir/state XDG_CACHE_HOME=$dir/cache
+    exec setsid "$binary" "$@" >"$dir/output.txt" 2>&1
+  ) &
+  group=$!
+  if DISPLAY=$server_display timeout "$seconds" xdotool search --sync --name '^Tilecards$' >/dev/null 2>&1; then
+    status="ok $(( ($(date +%s%N) - began) / 1000000 )) ms"
+  else
+    status="failed: no window within $seconds s; the log ends: $(tail -n 1 "$dir/output.txt" 2>/dev/null)"
+  fi
+  stop_group "$group"
+  wait "$group" 2>/dev/null || true
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  echo "$status"
+}
+
+many_starts() {
+  local count=$1 parallel=$2 seconds=$3 i running=0 failed=0 line
+  shift 3
+  for i in $(seq "$count"); do
+    one_start "$work/start-$i" "$seconds" "$@" >"$work/start-$i.result" &
+    running=$((running + 1))
+    if [ "$running" -ge "$parallel" ]; then wait -n || true; running=$((running - 1)); fi
+  done
+  wait
+  for i in $(seq "$count"); do
+    line=$(cat "$work/start-$i.result")
+    echo "start $i: $line"
+    [[ $line == ok* ]] || failed=$((failed + 1))
+  done
+  [ "$failed" -eq 0 ] || fail "$failed of $count starts showed no window within $seconds s"
 }

@@ -257,7 +257,9 @@ case "$scenario" in
     timeout 60 xdotool search --sync --name '^Tilecards$' >/dev/null || fail "no Tilecards window appeared"
     wait_for_line 'Renderer: first frame of scene "Game"' 60
     sleep 1
-    for _ in 1 2 3 4 5 6; do xdotool mousemove --sync 640 360 click 1; sleep 0.5; done  # the intro's captions
+    # The intro's six captions (--sync waits for a motion: the pointer moves once).
+    xdotool mousemove --sync 600 400  # not the centre, where the pointer starts
+    for _ in 1 2 3 4 5 6; do xdotool click 1; sleep 0.5; done
     sleep 1
     import -window root -crop 1280x720+0+0 +repage "$work/map.png"
     xdotool mousemove --sync 240 540 click 1  # the first battle spot

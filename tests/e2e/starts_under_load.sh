@@ -31,10 +31,11 @@ for _ in $(seq "$busy"); do
   spinners+=($!)
 done
 
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "$(nproc) cores, $busy kept busy; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 began=$(date +%s)
 status=0
 many_starts "$starts" "$parallel" "$seconds" --scene Game | tee "$log" || status=1
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg); $starts starts in $(( $(date +%s) - began )) s"
-awk '/: ok / { n++; t[n] = $4 } END { if (n) { asort(t); printf "windows: %d of %d, median %d ms, slowest %d ms\n", n, '"$starts"', t[int((n + 1) / 2)], t[n] } }' "$log"
+grep -F ': ok ' "$log" | awk '{ print $4 }' | sort -n |
+  awk -v all="$starts" '{ t[++n] = $1 } END { if (n) printf "windows: %d of %d, median %d ms, slowest %d ms\n", n, all, t[int((n + 1) / 2)], t[n] }' 
 exit $status

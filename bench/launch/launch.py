@@ -74,6 +74,22 @@ def status_kb(pid, field):
     return 0
 
 
+def stop_group(proc):
+    try:
+        os.killpg(proc.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        return
+    try:
+        proc.wait(5)
+    except subprocess.TimeoutExpired:
+        pass
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    proc.wait()
+
+
 def one_run(args, display, game_frame, shader_cache):
     home = tempfile.mkdtemp(prefix="tilecards-launch-")
     env = dict(os.environ)
@@ -82,6 +98,9 @@ def one_run(args, display, game_frame, shader_cache):
         "HOME": home, "XDG_CONFIG_HOME": home + "/config", "XDG_STATE_HOME": home + "/state",
         "XDG_CACHE_HOME": home + "/cache", "XDG_RUNTIME_DIR": home,
         "TILECARDS_STORE_TEST_USER": "bench",
+        # Without a session bus address SDL's video start-up lets libdbus fork to launch one: give one that leads
+        # nowhere, as a desktop session would give one that works.
+        "DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent",
         "QELT_GAME_ID": env.get("QELT_GAME_ID", "12345"),
         "UMENG_CLIENT_ID_ANDROID": env.get("UMENG_CLIENT_ID_ANDROID", "0123456789abcdef01234567"),
     })
@@ -96,7 +115,9 @@ def one_run(args, display, game_frame, shader_cache):
     lines = []  # (arrival, log time, level, text)
     done = threading.Event()
     started = time.monotonic()
-    proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    # A process group of its own, stopped whole: what the program leaves behind goes with it.
+    proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                            start_new_session=True)
 
     def reader():
         for raw in proc.stderr:
@@ -121,13 +142,7 @@ def one_run(args, display, game_frame, shader_cache):
         if (end is not None and now >= end) or now >= deadline:
             break
         time.sleep(0.002)
-    if proc.poll() is None:
-        proc.send_signal(signal.SIGTERM)
-        try:
-            proc.wait(5)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
+    stop_group(proc)
     thread.join(2)
     subprocess.run(["rm", "-rf", home])
     if not done.is_set():

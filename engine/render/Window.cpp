@@ -12,6 +12,9 @@
 #include <set>
 #include <thread>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -301,6 +304,41 @@ void WaitForOpening(Opening& o) {
     o.thread.join();
 }
 
+// Video starts on the main thread, where no other thread watches it: a timer signal does, within what a signal
+// handler may do (write and _exit), with the deadline of an opening.
+class VideoStartWatch {
+public:
+    VideoStartWatch() {
+        struct sigaction action {};
+        action.sa_handler = &OnAlarm;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGALRM, &action, &previous);
+        alarms = 0;
+        alarm(static_cast<unsigned>(OpeningDeadline::WarnAfter));
+    }
+    ~VideoStartWatch() {
+        alarm(0);
+        sigaction(SIGALRM, &previous, nullptr);
+    }
+
+private:
+    static void OnAlarm(int) {
+        static const char warning[] = "tilecards: warning: video is still starting after 5 s, connecting to the display\n";
+        static const char end[] =
+            "tilecards: error: video did not start within 15 s (stuck connecting to the display); the program ends\n";
+        if (alarms++ == 0) {
+            [[maybe_unused]] ssize_t n = write(STDERR_FILENO, warning, sizeof warning - 1);
+            alarm(static_cast<unsigned>(OpeningDeadline::EndAfter - OpeningDeadline::WarnAfter));
+        } else {
+            [[maybe_unused]] ssize_t n = write(STDERR_FILENO, end, sizeof end - 1);
+            _exit(1);
+        }
+    }
+    static inline volatile sig_atomic_t alarms = 0;
+    struct sigaction previous {};
+};
+
 // The names of the displays the environment gives, for messages: "DISPLAY=:0, WAYLAND_DISPLAY unset".
 std::string DisplayNames() {
     std::string names;
@@ -332,7 +370,12 @@ bool Window::StartVideo(std::string& error) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     bool named = asked && *asked;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    int started;
+    {
+        VideoStartWatch watch;
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    if (started != 0) {
         error = named ? std::string("the video driver ") + EscapeControl(asked) + " cannot start: " + SDL_GetError()
                       : "no display can be reached (" + DisplayNames() + "): " + SDL_GetError();
         return false;

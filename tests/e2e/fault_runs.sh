@@ -9,6 +9,8 @@
 #   no-display        no X display and no --headless
 #   display-unreachable  DISPLAY names a display with no server behind it
 #   wayland-bogus     no DISPLAY, and WAYLAND_DISPLAY names no compositor
+#   display-silent    DISPLAY names a server that accepts the connection and never answers: a warning after 5 s,
+#                     the end with an error after 15 s
 #   display-stopped-0, display-stopped-0.1, display-stopped-0.2, display-stopped-0.3
 #                     the X server stops that many seconds after the program started
 #   display-lost      the X server stops under the running game
@@ -59,7 +61,7 @@ esac
 # Every scenario with a display runs in a virtual display (the many starts make their own).
 source "$(dirname "$0")/lib.sh"
 case "$scenario" in
-  no-display | display-unreachable | wayland-bogus | busless-starts) ;;
+  no-display | display-unreachable | wayland-bogus | display-silent | busless-starts) ;;
   *) e2e_in_display "$@" ;;
 esac
 
@@ -235,6 +237,30 @@ case "$scenario" in
     start_app
     ends_at_once_with_error "without a reachable display" "no display can be reached"
     expect_line "tilecards: no display can be reached"
+    ;;
+  display-silent)
+    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+    mkdir -p /tmp/.X11-unix
+    number=190
+    while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+    socket=/tmp/.X11-unix/X$number
+    python3 -c '
+import socket, sys
+s = socket.socket(socket.AF_UNIX)
+s.bind(sys.argv[1])
+s.listen(8)
+held = []
+while True:
+    held.append(s.accept()[0])  # accepted, never answered
+' "$socket" &
+    helper=$!
+    trap 'stop_helper; rm -f "$socket"' EXIT
+    for _ in $(seq 50); do [ -S "$socket" ] && break; sleep 0.1; done
+    export DISPLAY=:$number
+    start_app
+    ends_by_itself_failing 20 "on a display that never answers"
+    expect_line "video is still starting after 5 s, connecting to the display"
+    expect_line "video did not start within 15 s"
     ;;
   display-stopped-*)
     start_app

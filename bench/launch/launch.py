@@ -3,12 +3,19 @@
 user signed in, and prints the median time from process start to the first frame of the game scene, the peak RSS
 and the peak private memory (RssAnon), and the times of the road's milestones read from the log's timestamps.
 
-  bench/launch/launch.py [--runs N] [--headless] [--after SECONDS] [--scene NAME] [--binary PATH]
+  bench/launch/launch.py [--runs N] [--cold-runs N] [--headless] [--after SECONDS] [--scene NAME] [--binary PATH]
+                         [--reference PATH]
 
 Each run gets fresh configuration, state and cache folders of its own. The system GL's shader cache is one folder
-for the whole benchmark, as on a player's machine: a first, uncounted run fills it (its time is printed as the
-cold launch), and the counted runs find it filled. A run ends SECONDS after the game scene's first frame (memory
-is sampled until then), or after a time-out."""
+for the counted runs, as on a player's machine: a first, uncounted run fills it, and the counted runs find it
+filled (warm); each cold run has an empty one of its own. A run ends SECONDS after the game scene's first frame
+(memory is sampled until then), or after a time-out.
+
+Beside the game, in the same Xvfb and with the same shader caches (one of its own), the reference presenter built
+with the project (bench/reference, target reference_presenter: the same 1280x720 window on the same SDL GL
+renderer, cleared and presented) is launched as often, its runs alternating with the game's; its time from the
+process start to the end of its first present is the reference of the ratios printed. The game's time ends where
+its first frame of the game scene is drawn, before that frame is presented."""
 
 import argparse
 import os
@@ -163,6 +170,38 @@ def one_run(args, display, game_frame, shader_cache):
             "rss": peak_rss / 1024, "anon": peak_anon / 1024}
 
 
+def reference_run(path, display, shader_cache):
+    env = dict(os.environ)
+    env.update({"DISPLAY": display, "MESA_SHADER_CACHE_DIR": shader_cache,
+                "DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent"})
+    env["TILECARDS_SPAWN_MONOTONIC_NS"] = str(time.monotonic_ns())
+    proc = subprocess.Popen([path, "--first-present"], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                            text=True, start_new_session=True)
+    try:
+        out, _ = proc.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        stop_group(proc)
+        sys.exit("launch: the reference presenter did not present within 30 s")
+    m = re.search(r"first present: ([0-9.]+) ms", out)
+    if not m:
+        sys.exit("launch: the reference presenter printed no first present (status %s)" % proc.returncode)
+    return float(m.group(1)) / 1000
+
+
+def find_reference(binary):
+    build_dir = os.path.dirname(os.path.abspath(binary))
+    for candidate in (os.path.join(build_dir, "bench", "reference_presenter"),
+                      os.path.join(ROOT, "build", "bench", "bench", "reference_presenter")):
+        if os.access(candidate, os.X_OK):
+            return candidate
+    return None
+
+
+def load_text():
+    with open("/proc/loadavg") as f:
+        return "load %s on %d cores" % (" ".join(f.read().split()[:3]), os.cpu_count())
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=9)
@@ -171,29 +210,61 @@ def main():
     parser.add_argument("--timeout", type=float, default=30.0)
     parser.add_argument("--game-scene", default="Game")
     parser.add_argument("--scene", help="the first scene (default: the build list's first)")
+    parser.add_argument("--cold-runs", type=int, default=3, help="runs with an empty shader cache each")
     parser.add_argument("--binary", default=os.path.join(ROOT, "build/release/tilecards"))
+    parser.add_argument("--reference", help="the reference presenter (default: bench/reference_presenter of the "
+                        "binary's build folder, or of build/bench)")
     args = parser.parse_args()
-    if args.runs < 1:
-        parser.error("--runs must be at least 1")
+    if args.runs < 1 or args.cold_runs < 1:
+        parser.error("--runs and --cold-runs must be at least 1")
     build(args.binary)
+    reference = None if args.headless else (args.reference or find_reference(args.binary))
     xvfb, display = (None, None) if args.headless else start_xvfb()
-    shader_cache = tempfile.mkdtemp(prefix="tilecards-launch-shaders-")
+    caches = []
+
+    def cache():
+        caches.append(tempfile.mkdtemp(prefix="tilecards-launch-shaders-"))
+        return caches[-1]
+
+    pattern = first_frame_pattern(args.game_scene)
+    load_before = load_text()
     try:
-        cold = one_run(args, display, first_frame_pattern(args.game_scene), shader_cache)
-        results = [one_run(args, display, first_frame_pattern(args.game_scene), shader_cache)
-                   for _ in range(args.runs)]
+        cold, ref_cold = [], []
+        for _ in range(args.cold_runs):
+            cold.append(one_run(args, display, pattern, cache()))
+            if reference:
+                ref_cold.append(reference_run(reference, display, cache()))
+        warm_cache, ref_warm_cache = cache(), cache()
+        one_run(args, display, pattern, warm_cache)
+        if reference:
+            reference_run(reference, display, ref_warm_cache)
+        results, ref_warm = [], []
+        for _ in range(args.runs):
+            results.append(one_run(args, display, pattern, warm_cache))
+            if reference:
+                ref_warm.append(reference_run(reference, display, ref_warm_cache))
     finally:
-        subprocess.run(["rm", "-rf", shader_cache])
+        for c in caches:
+            subprocess.run(["rm", "-rf", c])
         if xvfb:
             xvfb.terminate()
             xvfb.wait()
     med = statistics.median
-    print("launch (%s, %d runs): process start -> first frame of scene \"%s\"" %
-          ("headless" if args.headless else "Xvfb", args.runs, args.game_scene))
+    print("launch (%s, %d runs; %s before, %s after): process start -> first frame of scene \"%s\"" %
+          ("headless" if args.headless else "Xvfb", args.runs, load_before, load_text(), args.game_scene))
     print("  median %.0f ms (min %.0f, max %.0f)" % (med(r["total"] for r in results) * 1000,
                                                     min(r["total"] for r in results) * 1000,
                                                     max(r["total"] for r in results) * 1000))
-    print("  first launch, shader cache empty: %.0f ms" % (cold["total"] * 1000))
+    cold_total = med(r["total"] for r in cold)
+    print("  shader cache empty: median %.0f ms of %d runs" % (cold_total * 1000, len(cold)))
+    if reference:
+        warm_ratio = med(r["total"] for r in results) / med(ref_warm)
+        cold_ratio = cold_total / med(ref_cold)
+        print("  reference presenter's first present: warm median %.0f ms (min %.0f, max %.0f), cold median %.0f ms" %
+              (med(ref_warm) * 1000, min(ref_warm) * 1000, max(ref_warm) * 1000, med(ref_cold) * 1000))
+        print("  ratio to the reference: warm %.2fx, cold %.2fx" % (warm_ratio, cold_ratio))
+    elif not args.headless:
+        print("  no reference presenter (build the benchmarks, target reference_presenter, or pass --reference)")
     print("  peak RSS     median %.1f MB (max %.1f)" % (med(r["rss"] for r in results), max(r["rss"] for r in results)))
     print("  peak RssAnon median %.1f MB (max %.1f)" % (med(r["anon"] for r in results), max(r["anon"] for r in results)))
     print("  milestones (median ms since the process started; runs that reach them):")

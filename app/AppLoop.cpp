@@ -26,7 +26,9 @@ int RunLoop(const LoopOptions& options) {
     } else {
         run.screenshotPath = options.screenshotPath;
         std::string error;
-        engine::Window::BeginOpen(engine::WindowOptions{}, error);
+        if (!engine::Window::IsOpening() && !engine::Window::IsOpen() &&
+            !engine::Window::BeginOpen(engine::WindowOptions{}, error))
+            engine::Log::Warning("No window (" + error + "); running without drawing");
         // The store's login screen is drawn in the window: one asked for before the window is ready shows
         // with its first frame. (Headless, a login with nobody signed in fails for want of a screen.)
         sdk::InstallStoreLoginScreen();

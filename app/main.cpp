@@ -64,6 +64,7 @@ bool HasDisplay() {
 int Fatal(const std::string& message) {
     engine::Log::Error(message);
     std::fprintf(stderr, "tilecards: %s\n", message.c_str());
+    engine::Window::Close();  // the window may be opening on its thread
     return 1;
 }
 
@@ -127,9 +128,13 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(content))
         return Fatal("the content folder " + content + " does not exist (set --content or TILECARDS_CONTENT)");
 
-    // Video starts before the program starts any thread of its own (see Window::StartVideo).
+    // Video starts before the program starts any thread of its own (see Window::StartVideo); the window then
+    // opens on its thread while the rest starts.
     std::string error;
-    if (!options.headless && !engine::Window::StartVideo(error)) return Fatal(error);
+    if (!options.headless) {
+        if (!engine::Window::StartVideo(error)) return Fatal(error);
+        engine::Window::BeginOpen(engine::WindowOptions{}, error);
+    }
 
     engine::RegisterEngineTypes();
     engine::Audio::OpenDefaultDevice();

@@ -224,24 +224,34 @@ void FeedInput(const PlatformEvent& e) {
     Input::Feed(in);
 }
 
-// Draws what the game's frames draw (a clear, blended geometry with a linear RGBA texture and without one)
+// Draws what the game's frames draw (a clear, geometry with an RGBA texture in each state below and without one)
 // and presents it to the hidden window, so that the driver's first compilations and buffers (about 40 ms
 // with Mesa's llvmpipe) are made here, not in the first frame the player waits for.
 void WarmUp(SDL_Renderer* renderer) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 2, 2);
-    if (texture) {
-        const Uint8 white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        SDL_UpdateTexture(texture, nullptr, white, 8);
-    }
+    const Uint8 white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    if (texture) SDL_UpdateTexture(texture, nullptr, white, 8);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     const SDL_Vertex triangle[3] = {{{0, 0}, {255, 255, 255, 0}, {0, 0}},
                                     {{2, 0}, {255, 255, 255, 0}, {1, 0}},
                                     {{0, 2}, {255, 255, 255, 0}, {0, 1}}};
-    SDL_RenderGeometry(renderer, texture, triangle, 3, nullptr, 0);
+    // Each pairing of blending and sampling a frame may use (blended and linear for most; opaque, and sampled
+    // nearest where a texture is shown one pixel per pixel), then blended geometry without a texture.
+    const struct {
+        SDL_BlendMode blend;
+        SDL_ScaleMode scale;
+    } states[] = {{SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear},
+                  {SDL_BLENDMODE_NONE, SDL_ScaleModeLinear},
+                  {SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest},
+                  {SDL_BLENDMODE_NONE, SDL_ScaleModeNearest}};
+    for (const auto& state : states) {
+        if (!texture) break;
+        SDL_SetTextureBlendMode(texture, state.blend);
+        SDL_SetTextureScaleMode(texture, state.scale);
+        SDL_RenderGeometry(renderer, texture, triangle, 3, nullptr, 0);
+    }
     SDL_RenderGeometry(renderer, nullptr, triangle, 3, nullptr, 0);
     SDL_RenderPresent(renderer);
     if (texture) SDL_DestroyTexture(texture);
@@ -543,7 +553,11 @@ int Window::RunLoop(const RunOptions& options) {
         Present();
         bool vsyncWaits = IsOpen() && !S().software && S().vsync;
         int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
-        if (!vsyncWaits) {
+        if (IsOpening()) {
+            // Nothing is shown yet: the frames run on unpaced, so that the start-up road and the first scene's
+            // sprites are ready when the window is (a millisecond's sleep leaves the cores to the opening).
+            SDL_Delay(1);
+        } else if (!vsyncWaits) {
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
             double wait = 1.0 / fps - spent;
             if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));

@@ -63,8 +63,11 @@ void DisplayErrors::WatchWindow(SDL_Window* window) {
 void DisplayErrors::WatchWindow(unsigned long xWindow) { watched.store(xWindow); }
 
 DisplayErrors::Verdict DisplayErrors::Judge(const ProtocolError& error) {
+    // BadWindow and BadDrawable: the window is gone. Another refusal about it (a BadMatch of a focus request made
+    // while a window manager unmaps it, say) leaves it usable.
     unsigned long own = watched.load();
-    if (own != 0 && error.resource == own) return Verdict::End;
+    if (own != 0 && error.resource == own && (error.code == BadWindow || error.code == BadDrawable))
+        return Verdict::End;
     int n = logged.fetch_add(1);
     if (n < MaxLogged)
         Log::Warning("Window: the display refused a request: " + Describe(error) + "; the game goes on");

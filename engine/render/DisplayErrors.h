@@ -32,8 +32,8 @@ public:
     static void ForgetWindow() { WatchWindow(0ul); }
 
     enum class Verdict { End, GoOn };
-    // About the watched window: End (the window is gone or unusable, nothing can be drawn). Otherwise the error
-    // is logged as a warning (the first MaxLogged of them; one line then says that further ones are not) and the
+    // A BadWindow or BadDrawable about the watched window: End (the window is gone, nothing can be drawn any
+    // more). Otherwise (another window, another refusal) the error is logged as a warning (the first MaxLogged of them; one line then says that further ones are not) and the
     // program goes on.
     static Verdict Judge(const ProtocolError& error);
     static constexpr int MaxLogged = 20;

@@ -1,5 +1,5 @@
-// What a protocol error of the display does: one about the program's own window ends the program (nothing can
-// be drawn any more), any other is logged and the game goes on, without flooding the log. The end is at once:
+// What a protocol error of the display does: one saying the program's own window is gone ends the program
+// (nothing can be drawn any more), any other is logged and the game goes on, without flooding the log. The end is at once:
 // status 1, the message logged, and neither exit handlers nor static destructors run under the live scenes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,37 +20,40 @@ protected:
         DisplayErrors::Reset();
         EngineTest::TearDown();
     }
-    static ProtocolError About(unsigned long resource) {
+    static ProtocolError About(unsigned long resource, int code = 3, const char* text = "BadWindow (invalid Window parameter)") {
         ProtocolError e;
         e.resource = resource;
-        e.code = 3;
+        e.code = code;
         e.request = 12;
-        e.text = "BadWindow (invalid Window parameter)";
+        e.text = text;
         return e;
     }
 };
 
-TEST_F(DisplayErrorsTest, OnlyAnErrorAboutTheWatchedWindowEndsTheProgram) {
+TEST_F(DisplayErrorsTest, OnlyTheLossOfTheWatchedWindowEndsTheProgram) {
     using V = DisplayErrors::Verdict;
     struct Case {
         const char* name;
         unsigned long watched;
         unsigned long resource;
+        int code;
         V verdict;
     } cases[] = {
-        {"the watched window", 0x400008, 0x400008, V::End},
-        {"another window", 0x400008, 0x400009, V::GoOn},
-        {"no window watched, resource 0", 0, 0, V::GoOn},
-        {"no window watched", 0, 0x400008, V::GoOn},
+        {"the watched window, BadWindow", 0x400008, 0x400008, 3, V::End},
+        {"the watched window, BadDrawable", 0x400008, 0x400008, 9, V::End},
+        {"the watched window, BadMatch (a refused focus)", 0x400008, 0x400008, 8, V::GoOn},
+        {"another window", 0x400008, 0x400009, 3, V::GoOn},
+        {"no window watched, resource 0", 0, 0, 3, V::GoOn},
+        {"no window watched", 0, 0x400008, 3, V::GoOn},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DisplayErrors::Reset();
         log->Clear();
         DisplayErrors::WatchWindow(c.watched);
-        EXPECT_EQ(DisplayErrors::Judge(About(c.resource)), c.verdict);
+        EXPECT_EQ(DisplayErrors::Judge(About(c.resource, c.code, "an X error")), c.verdict);
         // What goes on is logged naming the error; what ends leaves its message to EndAtOnce.
-        EXPECT_EQ(log->Count(LogLevel::Warning, "BadWindow (invalid Window parameter) (code 3) on request 12.0"),
+        EXPECT_EQ(log->Count(LogLevel::Warning, "an X error (code " + std::to_string(c.code) + ") on request 12.0"),
                   c.verdict == V::GoOn ? 1u : 0u);
     }
     DisplayErrors::WatchWindow(0x400008);

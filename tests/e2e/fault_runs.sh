@@ -11,6 +11,8 @@
 #   wayland-bogus     no DISPLAY, and WAYLAND_DISPLAY names no compositor
 #   display-silent    DISPLAY names a server that accepts the connection and never answers: a warning after 5 s,
 #                     the end with an error after 15 s
+#   display-frozen    the X server stops answering (SIGSTOP) while the window opens: a warning naming the step after
+#                     5 s, the end with an error after 15 s
 #   display-stopped-0, display-stopped-0.1, display-stopped-0.2, display-stopped-0.3
 #                     the X server stops that many seconds after the program started
 #   display-lost      the X server stops under the running game
@@ -261,6 +263,16 @@ while True:
     ends_by_itself_failing 20 "on a display that never answers"
     expect_line "video is still starting after 5 s, connecting to the display"
     expect_line "video did not start within 15 s"
+    ;;
+  display-frozen)
+    unset TILECARDS_SOFTWARE_RENDERER  # the GL renderer's creation asks the server most
+    start_app
+    for _ in $(seq 2000); do grep -qF "Window: opening" "$out" 2>/dev/null && break; sleep 0.005; done
+    kill -STOP "$TILECARDS_E2E_SERVER"
+    trap 'kill -CONT "$TILECARDS_E2E_SERVER" 2>/dev/null || true; stop_helper' EXIT
+    ends_by_itself_failing 20 "while its display was frozen"
+    expect_line "[warning] Window: still opening after 5 s, "
+    expect_line "[error] Window: the window did not open within 15 s (stuck "
     ;;
   display-stopped-*)
     start_app

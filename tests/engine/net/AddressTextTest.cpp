@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/LogText.h"
 #include "tests/engine/catalogue/CatalogueFixture.h"
 #include "tests/support/Loopback.h"
 
@@ -21,8 +22,18 @@ TEST(AddressText, DropsUserInformationQueryAndFragment) {
         {"https://host#frag", "https://host"},
         {"/home/player/content", "/home/player/content"},
         {"http://host/\nnext", "http://host/\\nnext"},
+        // The scheme in any letter case.
+        {"HTTP://user:secret@host/root?token=x", "HTTP://host/root"},
+        // Without "://" the same parts go: a root without a scheme, links of other kinds.
+        {"user:secret@host/root?token=x#f", "host/root"},
+        {"host:8080/root?key=k", "host:8080/root"},
+        {"mailto:someone@example.org?subject=s", "example.org"},
+        {"ftp:listing?token=x", "ftp:listing"},
+        {"/home/a@b/content", "/home/a@b/content"},  // an @ after the first "/" is part of a folder's path
     };
     for (const auto& c : cases) EXPECT_EQ(AddressForLog(c.address), c.shown) << c.address;
+    const std::string longPath = "https://host/" + std::string(5000, 'p');
+    EXPECT_EQ(AddressForLog(longPath).size(), MaxLoggedOutsideBytes + std::string(" [... 2973 more bytes]").size());
 }
 
 using RemoteRootLog = tilecards_test::CatalogueTest;

@@ -109,9 +109,8 @@ public:
             return job;
         }
         transfer->id = id;
-        Log::Info("Catalogue: downloading " + transfer->shownUrl + " (" +
-                  (limit ? std::to_string(*limit) + " bytes" : "size not given; at most " + std::to_string(*job->limit) + " bytes") +
-                  ", within " + std::to_string(deadline) + " s)");
+        Log::Info("Catalogue: downloading " + transfer->shownUrl + " (" + (limit ? "" : "size not given; ") +
+                  "at most " + std::to_string(*job->limit) + " bytes, within " + std::to_string(deadline) + " s)");
         transfers.push_back(transfer);
         return job;
     }

@@ -82,7 +82,7 @@ TEST_F(DownloadLimitsTest, ADownloadThatNeverEndsIsCutAtItsCapOrItsDeadline) {
     } cases[] = {
         {"endless", "downloading " + root + "/endless.bin (size not given; at most 67108864 bytes, within 2 s)",
          root + "/endless.bin sent more than the 67108864 bytes a download without a size in its index may bring"},
-        {"endless sized", "downloading " + root + "/endless.bin (1000 bytes, within 2 s)",
+        {"endless sized", "downloading " + root + "/endless.bin (at most 1000 bytes, within 2 s)",
          root + "/endless.bin sent more than the 1000 bytes its index gives"},
         {"drip", "downloading " + root + "/drip.bin (size not given; at most 67108864 bytes, within 2 s)",
          "cannot download " + root + "/drip.bin: it did not finish within its deadline of 2 s ("},

@@ -27,10 +27,10 @@ bool DriverDll::_persistentSceneHandleRetained = false;
 
 namespace {
 
-// The error detail of a failed catalogue operation.
+// The error detail of a failed catalogue operation, as outside text (it may quote files and servers).
 template <class T>
 std::string ErrorDetail(const CatalogueHandle<T>& handle) {
-    return handle.OperationException().value_or("no exception detail");
+    return engine::OutsideText(handle.OperationException().value_or("no exception detail"));
 }
 
 std::string Escaped(const std::optional<std::string>& text) { return text ? engine::OutsideText(*text) : std::string(); }
@@ -163,7 +163,8 @@ engine::Routine DriverDll::LoadHotUpdateAssembly() {
         if (load->Status() != OperationStatus::Succeeded || !load->Result()) {
             std::string detail = ErrorDetail(*load);
             load.Release();
-            engine::Log::Warning(std::string(LogPrefix) + " AOT metadata '" + shown + "' not loaded: " + detail);
+            engine::Log::Warning(std::string(LogPrefix) + " AOT metadata '" + shown + "' not loaded: " +
+                                 detail);
             Fail("Failed to load AOT metadata '" + shown + "'.");
             co_return;
         }
@@ -243,7 +244,7 @@ engine::Routine DriverDll::LoadHotUpdateAssembly() {
         } catch (const HotUpdateError& e) {
             report = e.FullReport();
         } catch (const std::exception& e) {
-            report = std::string("Error: ") + e.what();
+            report = std::string("Error: ") + engine::OutsideText(e.what());
         }
         load.Release();
         if (!report.empty()) {

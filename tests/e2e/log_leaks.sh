@@ -61,13 +61,24 @@ case "$scenario" in
         TILECARDS_STORE_TEST_USER="E2E Player" TILECARDS_CONTENT_REMOTE_ROOT=$run "$binary" >"$work/stdout" 2>"$log" &
       fi
       app=$!
-      timeout 30 xdotool search --sync --name '^Tilecards$' >/dev/null || fail "no Tilecards window appeared"
+      # Polled rather than --sync: a window that goes away during the search makes xdotool fail.
+      window=
+      for _ in $(seq 600); do
+        xdotool search --name '^Tilecards$' >/dev/null 2>&1 && { window=1; break; }
+        kill -0 "$app" 2>/dev/null || fail "the program ended before its window appeared"
+        sleep 0.1
+      done
+      [ -n "$window" ] || fail "no Tilecards window appeared"
       if [ "$run" = link ]; then
         wait_for_line 'Renderer: first frame of scene "Start"'
-        sleep 1
-        click 640 480   # the store's screen: Cancel
-        sleep 0.5
-        click 1136 616  # the website-filing link
+        # Clicked again until the program answers: on a loaded machine the store's screen may come late.
+        for _ in $(seq 20); do
+          click 640 480   # the store's screen: Cancel
+          sleep 0.5
+          click 1136 616  # the website-filing link
+          sleep 1
+          grep -qF 'Browser: refused to open' "$log" && break
+        done
         wait_for_line 'Browser: refused to open "ftp:listing"'
       else
         wait_for_line "Catalogue: the index of "

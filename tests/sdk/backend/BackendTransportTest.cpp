@@ -175,7 +175,9 @@ TEST_F(BackendTransportTest, CountsThatAreNotWholeNumbersInRangeAreBadAnswers) {
         }
         ASSERT_TRUE(FramesUntil([&] { return done; }));
         EXPECT_EQ(!error, c.accepted);
-        if (error) EXPECT_EQ(error->code, Code::BadAnswer) << error->Report();
+        if (error) {
+            EXPECT_EQ(error->code, Code::BadAnswer) << error->Report();
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -114,6 +115,21 @@ void Log::Write(LogLevel level, std::string_view line) {
     // Under the lock: lines from several threads reach each sink one at a time, whole and in one order.
     std::lock_guard lock(sinks.mutex);
     for (auto& sink : sinks.list) sink->Write(level, line);
+}
+
+void Log::Fatal(std::string_view line) {
+    auto& sinks = GetSinks();
+    {
+        std::lock_guard lock(sinks.mutex);
+        bool onStderr = false;
+        for (auto& sink : sinks.list) {
+            sink->Write(LogLevel::Error, line);
+            onStderr = onStderr || dynamic_cast<StderrSink*>(sink.get());
+        }
+        if (!onStderr) StderrSink().Write(LogLevel::Error, line);
+    }
+    std::fflush(nullptr);
+    std::abort();
 }
 
 void Log::AddSink(std::shared_ptr<LogSink> sink) {

@@ -49,6 +49,9 @@ public:
     static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
     static void Error(std::string_view line) { Write(LogLevel::Error, line); }
     static void Write(LogLevel level, std::string_view line);
+    // For a mistake the program cannot go on from: the line at error level to every sink and to standard error,
+    // then abort().
+    [[noreturn]] static void Fatal(std::string_view line);
     // Seconds on a monotonic clock since the program started (since its static initialisation).
     static double SecondsSinceStart();
 

@@ -10,6 +10,10 @@
 #include "engine/core/SlabPool.h"
 #include "tests/support/EngineFixture.h"
 
+#if defined(TILECARDS_ASAN)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using namespace engine;
 
 namespace {
@@ -93,6 +97,18 @@ TEST_F(SlabPoolTest, ADoubleFreeIsAFatalErrorNamingTheClass) {
 }
 
 #if defined(TILECARDS_ASAN)
+// Made in a frame of its own, so that no pointer to it is left on the stack that the leak checker reads.
+[[gnu::noinline]] void LeakACounter() { [[maybe_unused]] Component* lost = new Counter; }
+
+TEST_F(SlabPoolTest, ALeakedComponentIsReportedByTheLeakChecker) {
+    EXPECT_DEATH(
+        {
+            LeakACounter();
+            __lsan_do_leak_check();
+        },
+        "LeakSanitizer: detected memory leaks.*SlabPool::Allocate.*LeakACounter");
+}
+
 TEST_F(SlabPoolTest, AComponentReadAfterItsDestructionIsReportedWithTheStackThatFreedIt) {
     auto* holder = GameObject::Create("holder");
     auto* counter = holder->AddComponent<Counter>();

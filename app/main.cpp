@@ -12,6 +12,7 @@
 #include "app/demo/DemoBehaviours.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogText.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Settings.h"
@@ -122,11 +123,11 @@ int main(int argc, char** argv) {
     }
 
     std::string logPath = engine::Paths::StateDir() + "/tilecards.log";
-    if (!engine::Log::AddFileSink(logPath)) engine::Log::Warning("Cannot write the log file " + logPath);
+    if (!engine::Log::AddFileSink(logPath)) engine::Log::Warning("Cannot write the log file " + engine::OutsideText(logPath));
 
     std::string content = engine::Paths::ContentDir();
     if (!std::filesystem::is_directory(content))
-        return Fatal("the content folder " + content + " does not exist (set --content or TILECARDS_CONTENT)");
+        return Fatal("the content folder " + engine::OutsideText(content) + " does not exist (set --content or TILECARDS_CONTENT)");
 
     // Video starts before the program starts any thread of its own (see Window::StartVideo); the window then
     // opens on its thread while the rest starts.
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
     RegisterStartupTypes();
     app::RegisterDemoTypes();
 
-    if (!engine::SceneManager::LoadBuildList(content + "/scenes.json", error)) return Fatal(error);
+    if (!engine::SceneManager::LoadBuildList(content + "/scenes.json", error)) return Fatal(engine::OutsideText(error));
     if (scene.empty())
         engine::SceneManager::LoadScene(0);
     else

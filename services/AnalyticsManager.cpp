@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/LogText.h"
 #include "sdk/analytics/AnalyticsSdk.h"
 
 void AnalyticsManager::SendEventInternal(const std::string& eventName) {
@@ -11,7 +12,7 @@ void AnalyticsManager::SendEventInternal(const std::string& eventName) {
     });
     if (blank) return;
     try {
-        engine::Log::Warning("AnalyticsManager: " + engine::EscapeControl(eventName));
+        engine::Log::Warning("AnalyticsManager: " + engine::OutsideText(eventName));
         sdk::AnalyticsSdk::RecordEvent(eventName);
     } catch (...) {
         // An analytics failure must never stop the caller's work.

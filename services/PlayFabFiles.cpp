@@ -2,6 +2,7 @@
 // step adds one when it sends a request and takes one off once that request's outcome is handled, so it is
 // 0 exactly when nothing is in flight, and a transfer may start only then.
 #include "engine/core/Log.h"
+#include "engine/core/LogText.h"
 #include "sdk/backend/BackendService.h"
 #include "sdk/backend/BackendTransport.h"
 #include "services/PlayFabStatic.h"
@@ -47,7 +48,7 @@ void PlayFabStatic::OnGetFiles(const sdk::GetFilesResult& result) {
                 --GlobalFileLock;
             },
             [](const std::string& error) {
-                engine::Log::Info(engine::EscapeControl(error));
+                engine::Log::Info(engine::OutsideText(error));
                 --GlobalFileLock;
             });
     }
@@ -59,13 +60,13 @@ void PlayFabStatic::UploadFile(const std::string& fileName) {
     ActiveFileName = fileName;
     ++GlobalFileLock;
     sdk::BackendClient::InitiateFileUploads(Entity(), {fileName}, OnInitiateUpload, OnInitiateFailed);
-    engine::Log::Info("Initiate file upload:" + engine::EscapeControl(fileName));
+    engine::Log::Info("Initiate file upload:" + engine::OutsideText(fileName));
 }
 
 void PlayFabStatic::OnInitiateUpload(const sdk::InitiateUploadsResult& result) {
     if (result.uploadDetails.empty()) {
         // Nothing to upload to: end the transfer instead of reading a detail that is not there.
-        engine::Log::Error("The backend gave no upload address for " + engine::EscapeControl(ActiveFileName.value_or("")));
+        engine::Log::Error("The backend gave no upload address for " + engine::OutsideText(ActiveFileName.value_or("")));
         --GlobalFileLock;
         return;
     }
@@ -73,12 +74,12 @@ void PlayFabStatic::OnInitiateUpload(const sdk::InitiateUploadsResult& result) {
     ++GlobalFileLock;
     sdk::BackendClient::SimplePut(address, upLoadData.value_or(std::vector<std::uint8_t>{}), OnPutDone,
                                   [](const std::string& error) {
-                                      engine::Log::Info(engine::EscapeControl(error));
+                                      engine::Log::Info(engine::OutsideText(error));
                                       --GlobalFileLock;
                                   });
     --GlobalFileLock;
     // The address's query is its upload token.
-    engine::Log::Info("Upload file: " + engine::EscapeControl(sdk::AddressForLog(address)));
+    engine::Log::Info("Upload file: " + engine::OutsideText(sdk::AddressForLog(address)));
 }
 
 void PlayFabStatic::OnPutDone(const std::vector<std::uint8_t>&) {
@@ -86,16 +87,16 @@ void PlayFabStatic::OnPutDone(const std::vector<std::uint8_t>&) {
     std::string name = ActiveFileName.value_or("");
     sdk::BackendClient::FinalizeFileUploads(Entity(), {name}, OnFinalized, OnSharedFailure);
     --GlobalFileLock;
-    engine::Log::Info("Finalize file upload: " + engine::EscapeControl(name));
+    engine::Log::Info("Finalize file upload: " + engine::OutsideText(name));
 }
 
 void PlayFabStatic::OnFinalized(const sdk::GetFilesResult&) {
-    engine::Log::Info("File upload success: " + engine::EscapeControl(ActiveFileName.value_or("")));
+    engine::Log::Info("File upload success: " + engine::OutsideText(ActiveFileName.value_or("")));
     --GlobalFileLock;
 }
 
 void PlayFabStatic::OnInitiateFailed(const sdk::BackendError& error) {
-    engine::Log::Info("OnInitFailed Error: " + engine::EscapeControl(error.name) + ", report: " + error.Report());
+    engine::Log::Info("OnInitFailed Error: " + engine::OutsideText(error.name) + ", report: " + error.Report());
     if (error.code != sdk::BackendErrorCode::FileOperationPending) {
         OnSharedFailure(error);
         return;
@@ -103,7 +104,7 @@ void PlayFabStatic::OnInitiateFailed(const sdk::BackendError& error) {
     // The failed initiate's count passes to the abort: the count stays at 1 while the abort is in flight.
     std::string name = ActiveFileName.value_or("");
     sdk::BackendClient::AbortFileUploads(Entity(), {name}, OnAborted, OnSharedFailure);
-    engine::Log::Info("Abort file upload: " + engine::EscapeControl(name));
+    engine::Log::Info("Abort file upload: " + engine::OutsideText(name));
 }
 
 void PlayFabStatic::OnAborted(const sdk::AbortUploadsResult&) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/DeviceInfo.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogText.h"
 #include "services/ChannelSDKManager.h"
 
 std::optional<std::map<std::string, sdk::UserDataRecord>> PlayFabStatic::userDataDic;
@@ -34,7 +35,7 @@ void PlayFabStatic::Start(const std::string& CustomIdValue, std::function<void(b
 
 void PlayFabStatic::OnLoginSuccess(const sdk::LoginResult& result) {
     playFabId = result.playFabId;
-    engine::Log::Info("Hello PlayFab\xEF\xBC\x81 " + engine::EscapeControl(playFabId));
+    engine::Log::Info("Hello PlayFab\xEF\xBC\x81 " + engine::OutsideText(playFabId));
     GetTitleData(ReviewVersionCheck);
     if (result.entity) {
         entityId = result.entity->id;
@@ -57,7 +58,7 @@ void PlayFabStatic::OnLoginFailure(const sdk::BackendError& error) {
 
 void PlayFabStatic::ReviewVersionCheck() {
     std::string v = GetTitleData(ReviewVersionKey);
-    engine::Log::Info("iosreview_ver\xEF\xBC\x9A +" + engine::EscapeControl(v));
+    engine::Log::Info("iosreview_ver\xEF\xBC\x9A +" + engine::OutsideText(v));
     if (engine::ApplicationInfo::Platform() == "Android") return;
     if (ActionFunc) {
         auto action = ActionFunc;  // the action may call Start and replace the kept one
@@ -135,7 +136,7 @@ void PlayFabStatic::SendEvent(const std::string& eventName, const std::string& s
                                    engine::SystemInfo::OperatingSystem());
         SendCustomEvent(eventName, body);
     } catch (const std::exception& e) {
-        engine::Log::Warning(std::string("WritePlayerEvent error:") + engine::EscapeControl(e.what()));
+        engine::Log::Warning(std::string("WritePlayerEvent error:") + engine::OutsideText(e.what()));
     }
 }
 
@@ -143,6 +144,6 @@ void PlayFabStatic::SendCustomEvent(const std::string& eventName, const sdk::Eve
     sdk::BackendClient::WritePlayerEvent(
         eventName, eventData, [](const sdk::WriteEventResult&) { engine::Log::Info("Event logged successfully"); },
         [](const sdk::BackendError& error) {
-            engine::Log::Error("Error logging event: " + engine::EscapeControl(error.message));
+            engine::Log::Error("Error logging event: " + engine::OutsideText(error.message));
         });
 }

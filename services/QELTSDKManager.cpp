@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/core/LogText.h"
 #include "services/GameStaticKey.h"
 
 engine::Ref<QELTSDKManager> QELTSDKManager::Instance;
@@ -41,22 +42,22 @@ void QELTSDKManager::Complete(bool result, const std::string& uid, const std::st
 }
 
 void QELTSDKManager::QeltUserListenerProxy::OnLoginSucceed(const sdk::QeltUser& user) {
-    engine::Log::Info("QELT OnLoginSucceed user:" + engine::EscapeControl(user.userId));
+    engine::Log::Info("QELT OnLoginSucceed user:" + engine::OutsideText(user.userId));
     if (auto* manager = instance.Get()) manager->Complete(true, user.userId, user.nick, user.accessToken);
 }
 
 void QELTSDKManager::QeltUserListenerProxy::OnLoginFailed(int code, const std::string& message) {
-    engine::Log::Info("QELT OnLoginFailed code:" + std::to_string(code) + " -message:" + engine::EscapeControl(message));
+    engine::Log::Info("QELT OnLoginFailed code:" + std::to_string(code) + " -message:" + engine::OutsideText(message));
     if (auto* manager = instance.Get()) manager->Complete(false, "", "", "");
 }
 
 void QELTSDKManager::QeltUserListenerProxy::OnSwitchUser(const sdk::QeltUser& user) {
-    engine::Log::Info("QELT OnSwitchUser user:" + engine::EscapeControl(user.nick));
+    engine::Log::Info("QELT OnSwitchUser user:" + engine::OutsideText(user.nick));
     if (auto* manager = instance.Get()) manager->Complete(false, "", "", "");
 }
 
 void QELTSDKManager::QeltInitListenerProxy::OnSucceed() { engine::Log::Info("QELT Init OnSucceed"); }
 
 void QELTSDKManager::QeltInitListenerProxy::OnFailed(int, const std::string& message) {
-    engine::Log::Info("QELT Init OnFailed message: " + engine::EscapeControl(message));
+    engine::Log::Info("QELT Init OnFailed message: " + engine::OutsideText(message));
 }

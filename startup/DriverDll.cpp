@@ -6,6 +6,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogText.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 #include "engine/reflect/Registry.h"
@@ -17,7 +18,6 @@
 
 using engine::Catalogue;
 using engine::CatalogueHandle;
-using engine::EscapeControl;
 using engine::Format;
 using engine::OperationStatus;
 
@@ -27,13 +27,22 @@ bool DriverDll::_persistentSceneHandleRetained = false;
 
 namespace {
 
-// The error detail of a failed catalogue operation.
+// The error detail of a failed catalogue operation, as outside text (it may quote files and servers).
 template <class T>
 std::string ErrorDetail(const CatalogueHandle<T>& handle) {
-    return handle.OperationException().value_or("no exception detail");
+    return engine::OutsideText(handle.OperationException().value_or("no exception detail"));
 }
 
-std::string Escaped(const std::optional<std::string>& text) { return text ? EscapeControl(*text) : std::string(); }
+std::string Escaped(const std::optional<std::string>& text) { return text ? engine::OutsideText(*text) : std::string(); }
+
+// The first of the payload's required checks that the manifest lacks, by its member name; empty when all are given.
+std::string MissingPayloadCheck(const HybridCLRRuntimeManifest& manifest) {
+    if (manifest.hotUpdatePlainLength < 1) return "hotUpdatePlainLength";
+    if (!manifest.hotUpdatePlainSha256 || manifest.hotUpdatePlainSha256->empty()) return "hotUpdatePlainSha256";
+    if (!manifest.hotUpdateEncryptedSha256 || manifest.hotUpdateEncryptedSha256->empty())
+        return "hotUpdateEncryptedSha256";
+    return {};
+}
 
 }  // namespace
 
@@ -53,7 +62,7 @@ void DriverDll::BeginLoad() {
     _startTime = static_cast<float>(engine::Time::RealTimeSinceStartup());
     Log(Format("Bootstrap begin. platform={0}, version={1}, ", engine::ApplicationInfo::Platform(),
                engine::ApplicationInfo::Version()) +
-        "assetRootPath=" + engine::ApplicationInfo::StreamingAssetsPath());
+        "assetRootPath=" + engine::OutsideText(engine::ApplicationInfo::StreamingAssetsPath()));
     StartRoutine(LoadHotUpdateAssembly());
 }
 
@@ -109,7 +118,9 @@ engine::Routine DriverDll::LoadHotUpdateAssembly() {
         HeldHandle load(Catalogue::LoadTextAsync(ManifestAddress));
         co_await load->Operation();
         if (load->Status() != OperationStatus::Succeeded || !load->Result()) {
+            std::string detail = ErrorDetail(*load);
             load.Release();
+            engine::Log::Warning(std::string(LogPrefix) + " Manifest not loaded: " + detail);
             Fail("HybridCLR manifest was not found at address 'hybridclr/manifest'.");
             co_return;
         }
@@ -117,7 +128,7 @@ engine::Routine DriverDll::LoadHotUpdateAssembly() {
             manifest = HybridCLRRuntimeManifest::FromJson(load->Result()->Text());
         } catch (const ManifestFormatError& e) {
             load.Release();
-            Fail(std::string("HybridCLR manifest is invalid: ") + EscapeControl(e.what()));
+            Fail(std::string("HybridCLR manifest is invalid: ") + engine::OutsideText(e.what()));
             co_return;
         }
     }
@@ -125,8 +136,15 @@ engine::Routine DriverDll::LoadHotUpdateAssembly() {
         Fail("HybridCLR manifest does not contain a hot-update assembly address.");
         co_return;
     }
+    // Downloaded code is only run once checked: without its plain length and digest, and the digest of its
+    // enciphered form, a changed payload could not be told from the one that was packed.
+    if (std::string missing = MissingPayloadCheck(*manifest); !missing.empty()) {
+        Fail("HybridCLR manifest does not contain " + missing +
+             "; the hot-update assembly is only loaded once its length and digests are checked.");
+        co_return;
+    }
     const std::string address = *manifest->hotUpdateAssemblyAddress;
-    const std::string shownAddress = EscapeControl(address);
+    const std::string shownAddress = engine::OutsideText(address);
     const std::vector<std::string> supplements = manifest->aotMetadataAddresses.value_or(std::vector<std::string>{});
     Log("Manifest loaded. hotUpdate=" + shownAddress + ", " + Format("aotMetadataCount={0}", supplements.size()));
 
@@ -134,7 +152,7 @@ engine::Routine DriverDll::LoadHotUpdateAssembly() {
     const int count = static_cast<int>(supplements.size());
     for (int i = 0; i < count; ++i) {
         const std::string& supplement = supplements[static_cast<size_t>(i)];
-        const std::string shown = EscapeControl(supplement);
+        const std::string shown = engine::OutsideText(supplement);
         Log(Format("Loading AOT metadata {0}/{1}. address={2}", i + 1, count, shown));
         ReportProgress(static_cast<float>(i + 1) * 0.45f / static_cast<float>(std::max(1, count)) + 0.2f,
                        "Loading AOT metadata...");
@@ -145,7 +163,8 @@ engine::Routine DriverDll::LoadHotUpdateAssembly() {
         if (load->Status() != OperationStatus::Succeeded || !load->Result()) {
             std::string detail = ErrorDetail(*load);
             load.Release();
-            engine::Log::Warning(std::string(LogPrefix) + " AOT metadata '" + shown + "' not loaded: " + detail);
+            engine::Log::Warning(std::string(LogPrefix) + " AOT metadata '" + shown + "' not loaded: " +
+                                 detail);
             Fail("Failed to load AOT metadata '" + shown + "'.");
             co_return;
         }
@@ -186,7 +205,10 @@ engine::Routine DriverDll::LoadHotUpdateAssembly() {
         HeldHandle load(Catalogue::LoadTextAsync(address));
         co_await load->Operation();
         if (load->Status() != OperationStatus::Succeeded || !load->Result()) {
+            std::string detail = ErrorDetail(*load);
             load.Release();
+            engine::Log::Warning(std::string(LogPrefix) + " Hot-update assembly '" + shownAddress +
+                                 "' not loaded: " + detail);
             Fail("Failed to load hot-update assembly '" + shownAddress + "'.");
             co_return;
         }
@@ -222,7 +244,7 @@ engine::Routine DriverDll::LoadHotUpdateAssembly() {
         } catch (const HotUpdateError& e) {
             report = e.FullReport();
         } catch (const std::exception& e) {
-            report = std::string("Error: ") + e.what();
+            report = std::string("Error: ") + engine::OutsideText(e.what());
         }
         load.Release();
         if (!report.empty()) {
@@ -230,7 +252,7 @@ engine::Routine DriverDll::LoadHotUpdateAssembly() {
             co_return;
         }
     }
-    Log("Hot-update assembly loaded. name=" + EscapeControl(hotUpdateAssembly->Name()));
+    Log("Hot-update assembly loaded. name=" + engine::OutsideText(hotUpdateAssembly->Name()));
 
     // Persistent scene.
     co_await InitializePersistentScene();

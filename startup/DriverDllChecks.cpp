@@ -3,6 +3,7 @@
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogText.h"
 #include "engine/crypto/Sha256.h"
 #include "startup/DriverDll.h"
 #include "startup/HotUpdateError.h"
@@ -28,6 +29,6 @@ void DriverDll::ValidatePayload(const std::string& stage, std::int64_t actualLen
     // The expected digest comes from the manifest: its control characters are escaped.
     throw HotUpdateError("InvalidDataError",
                          "Hot-update " + stage + " SHA-256 mismatch. actual=" + actualSha256 +
-                             ", expected=" + engine::EscapeControl(*expectedSha256) + ".",
+                             ", expected=" + engine::OutsideText(*expectedSha256) + ".",
                          "DriverDll.ValidatePayload");
 }

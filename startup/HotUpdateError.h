@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/LogText.h"
+
 class HotUpdateError : public std::runtime_error {
 public:
     // `kind` names the error ("InvalidDataError", "BadImageFormatError", "CipherError", "AssemblyLoadError");
@@ -13,8 +15,8 @@ public:
 
     const std::string& Kind() const { return kind; }
     const std::string& Where() const { return where; }
-    // "<kind>: <message>\n   at <where>"
-    std::string FullReport() const { return kind + ": " + what() + "\n   at " + where; }
+    // "<kind>: <message>\n   at <where>"; the message may quote outside text, so it is escaped and cut.
+    std::string FullReport() const { return kind + ": " + engine::OutsideText(what()) + "\n   at " + where; }
 
 private:
     std::string kind;

@@ -65,7 +65,8 @@ HotUpdateKeyResult FromFile(const std::string& path) {
         return result;
     }
     std::string parseError;
-    auto document = engine::ParseJson(text, path, parseError);
+    // The file holds the key pair: a parse error says where, never what it read.
+    auto document = engine::ParseJson(text, path, parseError, {.quoteText = false});
     if (!document) {
         result.error = "the development key file cannot be read: " + parseError;
         return result;

@@ -19,9 +19,11 @@ public:
     // Texts are none when the manifest gives null; a missing member keeps the default.
     std::optional<std::string> hotUpdateAssemblyAddress = std::string("hybridclr/Assembly-Logic.dll");
     std::optional<std::string> hotUpdateAssemblyName = std::string("Assembly-Logic");
-    std::int64_t hotUpdatePlainLength = 0;      // tested only when 1 or more
-    std::int64_t hotUpdateEncryptedLength = 0;  // tested only when 1 or more
-    std::optional<std::string> hotUpdatePlainSha256;      // hexadecimal; tested only when present and not empty
+    // The loader refuses a manifest without the plain length (1 or more), the plain digest or the enciphered
+    // digest: downloaded code is only run once checked. The enciphered length is tested only when 1 or more.
+    std::int64_t hotUpdatePlainLength = 0;
+    std::int64_t hotUpdateEncryptedLength = 0;
+    std::optional<std::string> hotUpdatePlainSha256;      // hexadecimal, letter case ignored
     std::optional<std::string> hotUpdateEncryptedSha256;  // as above
     // None (null in the manifest) counts as empty.
     std::optional<std::vector<std::string>> aotMetadataAddresses = std::vector<std::string>{};

@@ -8,6 +8,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogText.h"
 #include "engine/core/Settings.h"
 #include "engine/net/Browser.h"
 #include "engine/reflect/Registry.h"
@@ -172,8 +173,8 @@ std::optional<std::string> MainMenuManager::InvokeHotUpdateEntry() {
         case engine::MethodLookup::Found: {
             engine::InvokeResult outcome = found.method->Invoke();
             if (outcome.ok) return std::nullopt;
-            engine::Log::Error("[HybridCLR] HotUpdateEntry.Start raised an error: " + engine::EscapeControl(outcome.report));
-            return engine::EscapeControl(FirstLine(outcome.report));
+            engine::Log::Error("[HybridCLR] HotUpdateEntry.Start raised an error: " + engine::OutsideText(outcome.report));
+            return engine::OutsideText(FirstLine(outcome.report));
         }
         case engine::MethodLookup::Overloaded:
             failure = "HotUpdateEntry declares more than one public static Start.";

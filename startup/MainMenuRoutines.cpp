@@ -6,6 +6,7 @@
 #include "engine/catalogue/Catalogue.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogText.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
@@ -51,7 +52,7 @@ engine::Routine MainMenuManager::PreloadResources(std::function<void()> complete
     if (check->Status() == OperationStatus::Succeeded && !check->Result().empty()) {
         HeldHandle update(Catalogue::UpdateCatalogs(check->Result()));
         co_await update->Operation();
-        for (const auto& locator : update->Result()) Log::Info("Catalog updated: " + engine::EscapeControl(locator));
+        for (const auto& locator : update->Result()) Log::Info("Catalog updated: " + engine::OutsideText(locator));
         SetText("Updating catalogs...");
         update.Release();
     }
@@ -75,7 +76,7 @@ engine::Routine MainMenuManager::PreloadResources(std::function<void()> complete
     std::int64_t totalSize = 0;
     std::int64_t downloadedSize = 0;  // bytes so far of the label being downloaded
     int labelCount = static_cast<int>(labels.size());
-    Log::Info("Starting pre-download for labels: " + engine::EscapeControl(Join(labels, ", ")));
+    Log::Info("Starting pre-download for labels: " + engine::OutsideText(Join(labels, ", ")));
 
     for (const auto& label : labels) {
         HeldHandle size(Catalogue::GetDownloadSizeAsync(label));
@@ -83,7 +84,7 @@ engine::Routine MainMenuManager::PreloadResources(std::function<void()> complete
         if (size->Status() == OperationStatus::Succeeded)
             totalSize += size->Result();
         else
-            Log::Error("Failed to get size for label: " + engine::EscapeControl(label));
+            Log::Error("Failed to get size for label: " + engine::OutsideText(label));
         size.Release();
     }
     Log::Info(engine::Format("Total size to download: {0:F2} MB", Megabytes(totalSize)));
@@ -91,7 +92,7 @@ engine::Routine MainMenuManager::PreloadResources(std::function<void()> complete
     std::vector<std::string> failed;
     for (int i = 0; i < static_cast<int>(labels.size()); ++i) {
         const std::string label = labels[static_cast<size_t>(i)];
-        Log::Info("Downloading assets for label: " + engine::EscapeControl(label));
+        Log::Info("Downloading assets for label: " + engine::OutsideText(label));
         HeldHandle download(Catalogue::DownloadDependenciesAsync(label));
         downloadedSize = 0;
         while (true) {
@@ -100,9 +101,9 @@ engine::Routine MainMenuManager::PreloadResources(std::function<void()> complete
                 totalloadedSize += download->GetDownloadStatus().downloadedBytes;
                 downloadedSize = 0;
                 if (download->Status() == OperationStatus::Succeeded) {
-                    Log::Info("Successfully downloaded assets for label: " + engine::EscapeControl(label));
+                    Log::Info("Successfully downloaded assets for label: " + engine::OutsideText(label));
                 } else {
-                    Log::Error("Failed to download assets for label: " + engine::EscapeControl(label));
+                    Log::Error("Failed to download assets for label: " + engine::OutsideText(label));
                     failed.push_back(label);
                 }
                 download.Release();
@@ -126,7 +127,7 @@ engine::Routine MainMenuManager::PreloadResources(std::function<void()> complete
                                static_cast<int>(failed.size()), labelCount, Megabytes(totalloadedSize)));
         Log::Error(engine::Format("{0} of {1} labels failed to download: ", static_cast<int>(failed.size()),
                                   labelCount) +
-                   engine::EscapeControl(Join(failed, ", ")));
+                   engine::OutsideText(Join(failed, ", ")));
     }
     co_await engine::Seconds{0.5};
     if (completeFunc) completeFunc();
@@ -176,7 +177,7 @@ engine::Routine MainMenuManager::GetGoogle() {
     auto request = engine::WebRequest::Get(*address);
     co_await request->SendWebRequest();
     if (request->GetResult() == engine::WebRequest::Result::Success)
-        engine::Log::Info(engine::EscapeControl(request->Text()));
+        engine::Log::Info(engine::OutsideText(request->Text()));
     else
-        engine::Log::Info("Error: " + engine::EscapeControl(request->Error()));
+        engine::Log::Info("Error: " + engine::OutsideText(request->Error()));
 }

@@ -63,7 +63,7 @@ void Catalogue::Configure(CatalogueConfig config) {
     if (!ec) config.localRoot = absolute.lexically_normal().string();
     s.local = ContentSource::Open(config.localRoot);
     if (!config.remoteRoot.empty()) {
-        s.remote = ContentSource::Open(config.remoteRoot);
+        s.remote = ContentSource::Open(config.remoteRoot, config.downloadDeadlineSeconds);
         s.cache = std::make_unique<DownloadCache>(config.cacheDir, config.remoteRoot);
     }
     s.config = std::move(config);

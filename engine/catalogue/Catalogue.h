@@ -59,6 +59,7 @@ struct CatalogueConfig {
     std::string localRoot;   // the content folder
     std::string remoteRoot;  // empty for none; a folder, or an address beginning with http:// or https://
     std::string cacheDir;    // where remote files are kept
+    long downloadDeadlineSeconds = 0;  // more than 0: the deadline of every download (tests); see ContentSource.h
 
     // The content folder, the remote root from the setting TILECARDS_CONTENT_REMOTE_ROOT (none when unset),
     // and <cache folder>/catalogue.

@@ -9,6 +9,14 @@
 
 namespace engine {
 
+// A download whose index gives no size is refused past this many bytes.
+constexpr std::int64_t MaxDownloadBytes = std::int64_t{64} << 20;
+// Every download ends by this deadline, finished or not: a fixed allowance, plus time for the bytes it may bring
+// at a slow but working rate.
+constexpr long DownloadBaseSeconds = 60;
+constexpr std::int64_t DownloadSlowBytesPerSecond = 64 << 10;
+long DownloadDeadlineSeconds(std::optional<std::int64_t> size);
+
 // One file being fetched. The source fills it in; the reader polls `done`.
 struct FetchJob {
     bool done = false;
@@ -34,8 +42,9 @@ public:
     // The local file of `file` for a folder source; none for HTTP.
     virtual std::optional<std::string> LocalPath(const std::string& file) const = 0;
 
-    // A folder path, or an address beginning with http:// or https://.
-    static std::unique_ptr<ContentSource> Open(const std::string& root);
+    // A folder path, or an address beginning with http:// or https:// (in any letter case). A deadline of
+    // more than 0 seconds replaces DownloadDeadlineSeconds for every HTTP download (tests).
+    static std::unique_ptr<ContentSource> Open(const std::string& root, long deadlineSeconds = 0);
 };
 
 }  // namespace engine

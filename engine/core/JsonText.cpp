@@ -81,7 +81,9 @@ std::optional<Json> ParseJson(std::string_view text, const std::string& document
     try {
         Json document = Json::parse(text.begin(), text.end(), check);
         if (repeated) {
-            error = documentName + ": the key \"" + EscapeControl(*repeated) + "\" is repeated in one object";
+            error = options.quoteText
+                        ? documentName + ": the key \"" + EscapeControl(*repeated) + "\" is repeated in one object"
+                        : documentName + ": a key is repeated in one object";
             return std::nullopt;
         }
         return document;
@@ -92,9 +94,9 @@ std::optional<Json> ParseJson(std::string_view text, const std::string& document
         size_t colon = head == std::string::npos ? head : what.find(": ", head);
         if (colon != std::string::npos) what = what.substr(colon + 2);
         size_t offset = e.byte > 0 ? e.byte - 1 : 0;
-        error = At(documentName, PositionOf(text, offset), EscapeControl(what));
+        error = At(documentName, PositionOf(text, offset), options.quoteText ? EscapeControl(what) : "not valid JSON");
     } catch (const typename Json::exception& e) {
-        error = documentName + ": " + EscapeControl(e.what());
+        error = documentName + ": " + (options.quoteText ? EscapeControl(e.what()) : "not valid JSON");
     }
     return std::nullopt;
 }

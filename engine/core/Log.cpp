@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -69,9 +70,23 @@ const char* LogLevelName(LogLevel level) {
     return "?";
 }
 
-void MemoryLogSink::Write(LogLevel level, std::string_view line) { lines.push_back({level, std::string(line)}); }
+void MemoryLogSink::Write(LogLevel level, std::string_view line) {
+    std::lock_guard lock(mutex);
+    lines.push_back({level, std::string(line)});
+}
+
+std::vector<MemoryLogSink::Line> MemoryLogSink::Lines() const {
+    std::lock_guard lock(mutex);
+    return lines;
+}
+
+void MemoryLogSink::Clear() {
+    std::lock_guard lock(mutex);
+    lines.clear();
+}
 
 std::vector<std::string> MemoryLogSink::Texts(LogLevel level) const {
+    std::lock_guard lock(mutex);
     std::vector<std::string> out;
     for (const auto& l : lines)
         if (l.level == level) out.push_back(l.text);
@@ -79,12 +94,14 @@ std::vector<std::string> MemoryLogSink::Texts(LogLevel level) const {
 }
 
 size_t MemoryLogSink::Count(LogLevel level, std::string_view fragment) const {
+    std::lock_guard lock(mutex);
     return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const Line& l) {
         return l.level == level && l.text.find(fragment) != std::string::npos;
     }));
 }
 
 bool MemoryLogSink::Contains(std::string_view fragment) const {
+    std::lock_guard lock(mutex);
     return std::any_of(lines.begin(), lines.end(),
                        [&](const Line& l) { return l.text.find(fragment) != std::string::npos; });
 }
@@ -95,12 +112,24 @@ double Log::SecondsSinceStart() {
 
 void Log::Write(LogLevel level, std::string_view line) {
     auto& sinks = GetSinks();
-    std::vector<std::shared_ptr<LogSink>> copy;
+    // Under the lock: lines from several threads reach each sink one at a time, whole and in one order.
+    std::lock_guard lock(sinks.mutex);
+    for (auto& sink : sinks.list) sink->Write(level, line);
+}
+
+void Log::Fatal(std::string_view line) {
+    auto& sinks = GetSinks();
     {
         std::lock_guard lock(sinks.mutex);
-        copy = sinks.list;
+        bool onStderr = false;
+        for (auto& sink : sinks.list) {
+            sink->Write(LogLevel::Error, line);
+            onStderr = onStderr || dynamic_cast<StderrSink*>(sink.get());
+        }
+        if (!onStderr) StderrSink().Write(LogLevel::Error, line);
     }
-    for (auto& sink : copy) sink->Write(level, line);
+    std::fflush(nullptr);
+    std::abort();
 }
 
 void Log::AddSink(std::shared_ptr<LogSink> sink) {

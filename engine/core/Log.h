@@ -4,6 +4,7 @@
 // and file sinks begin each line with the seconds since the program started (a monotonic clock) and the level:
 // "[0.153] [info] ...".
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,13 +15,15 @@ enum class LogLevel { Info, Warning, Error };
 
 const char* LogLevelName(LogLevel level);
 
+// Called under the log's lock, one line at a time from any thread; a sink must not log.
 class LogSink {
 public:
     virtual ~LogSink() = default;
     virtual void Write(LogLevel level, std::string_view line) = 0;
 };
 
-// Keeps every line it receives; tests install one with Log::Capture.
+// Keeps every line it receives; tests install one with Log::Capture. Thread-safe: it may be read while other
+// threads log.
 class MemoryLogSink : public LogSink {
 public:
     struct Line {
@@ -28,14 +31,15 @@ public:
         std::string text;
     };
     void Write(LogLevel level, std::string_view line) override;
-    const std::vector<Line>& Lines() const { return lines; }
+    std::vector<Line> Lines() const;
     std::vector<std::string> Texts(LogLevel level) const;
     // Number of lines at `level` that contain `fragment`.
     size_t Count(LogLevel level, std::string_view fragment = {}) const;
     bool Contains(std::string_view fragment) const;
-    void Clear() { lines.clear(); }
+    void Clear();
 
 private:
+    mutable std::mutex mutex;
     std::vector<Line> lines;
 };
 
@@ -45,6 +49,9 @@ public:
     static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
     static void Error(std::string_view line) { Write(LogLevel::Error, line); }
     static void Write(LogLevel level, std::string_view line);
+    // For a mistake the program cannot go on from: the line at error level to every sink and to standard error,
+    // then abort().
+    [[noreturn]] static void Fatal(std::string_view line);
     // Seconds on a monotonic clock since the program started (since its static initialisation).
     static double SecondsSinceStart();
 

@@ -30,8 +30,14 @@ public:
 
     // Game objects and components live in size-packed storage (see SlabPool).
     static void* operator new(std::size_t size) { return SlabPool::Allocate(size); }
-    static void operator delete(void* block, std::size_t size) noexcept { SlabPool::Free(block, size); }
     static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    // A delete expression: an object deleted twice is a fatal error naming its class, caught before its
+    // destructors run again.
+    static void operator delete(Object* object, std::destroying_delete_t, std::size_t size) noexcept;
+    static void operator delete(Object* object, std::destroying_delete_t, std::size_t size,
+                                std::align_val_t align) noexcept;
+    // The storage of an object whose constructor threw.
+    static void operator delete(void* block, std::size_t size) noexcept { SlabPool::Free(block, size); }
     static void operator delete(void* block, std::size_t, std::align_val_t align) noexcept {
         ::operator delete(block, align);
     }

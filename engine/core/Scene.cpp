@@ -228,7 +228,7 @@ std::shared_ptr<SceneLoadOperation> ByName(const std::string& name, LoadSceneMod
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].name == name) return MakeOperation(name, list[i].documentPath, static_cast<int>(i), mode);
     auto op = MakeOperation(name, "", -1, mode);
-    op->error = "Scene '" + name + "' is not in the build list";
+    op->error = "Scene '" + EscapeControl(name) + "' is not in the build list";
     return op;
 }
 
@@ -270,7 +270,7 @@ void Perform(SceneLoadOperation& op) {
         s.active = &scene;
     };
     if (!s.builder(scene, path, error, replaceOpenScenes)) {
-        op.error = "Scene '" + op.sceneName + "' failed to load: " + error;
+        op.error = "Scene '" + EscapeControl(op.sceneName) + "' failed to load: " + error;
         Log::Error(*op.error);
         SceneManager::UnloadScene(&scene);
     } else {

@@ -31,7 +31,8 @@ void LoadFile(State& s) {
     std::string text;
     if (!ReadFile(Settings::FilePath(), text)) return;
     std::string error;
-    auto parsed = ParseJson(text, Settings::FilePath(), error);
+    // The file holds keys and tokens: a parse error says where, never what it read.
+    auto parsed = ParseJson(text, Settings::FilePath(), error, {.quoteText = false});
     if (!parsed || !parsed->is_object()) {
         Log::Warning("Settings file " + (parsed ? Settings::FilePath() + " is not a JSON object" : error) +
                      "; it is ignored");

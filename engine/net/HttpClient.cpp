@@ -125,6 +125,7 @@ void Conclude(Transfer& t, CURLcode code) {
         out.outcome = HttpResponse::Outcome::Failed;
         out.errorSummary = curl_easy_strerror(code);
         out.errorDetail = t.errorBuffer;
+        out.timedOut = code == CURLE_OPERATION_TIMEDOUT;
     } else {
         out.outcome = HttpResponse::Outcome::Answered;
     }

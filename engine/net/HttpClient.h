@@ -41,6 +41,7 @@ struct HttpResponse {
     std::string body;          // as received; only a part of it unless Answered
     std::string errorSummary;  // libcurl's text for its result code, when Failed
     std::string errorDetail;   // libcurl's own explanation, when it gave one
+    bool timedOut = false;     // Failed because the transfer ran past timeoutMs (or the connect timeout)
 
     // The detail when there is one, else the summary.
     std::string ErrorText() const { return errorDetail.empty() ? errorSummary : errorDetail; }

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
+#include <exception>
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/render/DecoderPool.h"
 #include "engine/render/PngFile.h"
 
 namespace engine {
@@ -68,6 +69,72 @@ void Sprite::ReleasePixels() {
     resident = false;
 }
 
+// One file's read, filled in on a decoder thread: it holds copies of what it needs, never the sprite.
+struct PixelRead {
+    std::string path;
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    std::string error;
+    bool ok = false;
+};
+
+struct PixelReads {
+    std::shared_ptr<std::vector<PixelRead>> files;  // shared with the batch's task, which may outlive the sprites
+    std::shared_ptr<DecoderPool::Batch> batch;
+};
+
+namespace {
+
+std::atomic<Sprite::PixelDecoder> decoder{&ReadPngRgba};
+
+// Whatever goes wrong, even an exception, is the file's error: the sprite is then drawn transparent.
+void Decode(PixelRead& read) noexcept {
+    try {
+        read.ok = decoder.load()(read.path, read.width, read.height, read.pixels, read.error);
+    } catch (const std::exception& e) {
+        read.ok = false;
+        read.error = e.what();
+    } catch (...) {
+        read.ok = false;
+        read.error = "unknown error";
+    }
+    if (!read.ok) std::vector<uint8_t>().swap(read.pixels);
+}
+
+}  // namespace
+
+std::shared_ptr<PixelReads> Sprite::StartReads(const std::vector<Sprite*>& sprites) {
+    auto reads = std::make_shared<PixelReads>();
+    reads->files = std::make_shared<std::vector<PixelRead>>(sprites.size());
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        PixelRead& file = (*reads->files)[i];
+        file.path = sprites[i]->sourcePath;
+        file.width = sprites[i]->width;
+        file.height = sprites[i]->height;
+        sprites[i]->reading = reads;
+        sprites[i]->readingSlot = i;
+    }
+    reads->batch = DecoderPool::Shared().Submit(sprites.size(), [files = reads->files](size_t i) {
+        Decode((*files)[i]);
+    });
+    return reads;
+}
+
+void Sprite::FinishRead() {
+    if (!reading) return;
+    std::shared_ptr<PixelReads> reads = std::exchange(reading, nullptr);
+    reads->batch->Wait();  // its tasks never throw
+    PixelRead& file = (*reads->files)[readingSlot];
+    if (file.ok) {
+        pixels = std::move(file.pixels);
+    } else {
+        Log::Error("Sprite: cannot read the image " + sourcePath + ": " + file.error + "; it is drawn transparent");
+        pixels.assign(static_cast<size_t>(width) * height * 4, 0);
+        sourcePath.clear();  // not read again
+    }
+    resident = true;
+}
+
 void Sprite::ReadPixels(const std::vector<Sprite*>& sprites) {
     std::vector<Sprite*> pending;
     for (Sprite* s : sprites)
@@ -76,41 +143,36 @@ void Sprite::ReadPixels(const std::vector<Sprite*>& sprites) {
     pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
     if (pending.empty()) return;
 
-    struct Read {
-        std::vector<uint8_t> pixels;
-        std::string error;
-        bool ok = false;
-    };
-    std::vector<Read> reads(pending.size());
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < pending.size();) {
-            const Sprite& s = *pending[i];
-            reads[i].ok = ReadPngRgba(s.sourcePath, s.width, s.height, reads[i].pixels, reads[i].error);
-        }
-    };
-    size_t threads = std::min<size_t>({pending.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
-    if (threads <= 1) {
-        work();
-    } else {
-        std::vector<std::thread> pool;
-        for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-        work();
-        for (auto& t : pool) t.join();
-    }
+    // Those already being read in the background are waited for, not read again.
+    std::vector<Sprite*> fresh;
+    for (Sprite* s : pending)
+        if (!s->reading) fresh.push_back(s);
+    if (!fresh.empty()) StartReads(fresh);
+    for (Sprite* s : pending) s->FinishRead();
+}
 
-    for (size_t i = 0; i < pending.size(); ++i) {
-        Sprite& s = *pending[i];
-        if (reads[i].ok) {
-            s.pixels = std::move(reads[i].pixels);
-        } else {
-            Log::Error("Sprite: cannot read the image " + s.sourcePath + ": " + reads[i].error +
-                       "; it is drawn transparent");
-            s.pixels.assign(static_cast<size_t>(s.width) * s.height * 4, 0);
-            s.sourcePath.clear();  // not read again
-        }
-        s.resident = true;
-    }
+Sprite::BackgroundRead Sprite::ReadPixelsInBackground(const std::vector<std::shared_ptr<Sprite>>& sprites) {
+    BackgroundRead read;
+    for (const auto& s : sprites)
+        if (s && s->PixelsPending() && !s->reading) read.sprites.push_back(s);
+    std::sort(read.sprites.begin(), read.sprites.end());
+    read.sprites.erase(std::unique(read.sprites.begin(), read.sprites.end()), read.sprites.end());
+    if (read.sprites.empty()) return read;
+    std::vector<Sprite*> fresh;
+    for (const auto& s : read.sprites) fresh.push_back(s.get());
+    read.reads = StartReads(fresh);
+    return read;
+}
+
+Sprite::PixelDecoder Sprite::SetPixelDecoder(PixelDecoder replacement) { return decoder.exchange(replacement); }
+
+bool Sprite::BackgroundRead::Done() const { return !reads || reads->batch->Done(); }
+
+void Sprite::BackgroundRead::Collect() {
+    for (const auto& s : sprites)
+        if (s->reading == reads) s->FinishRead();
+    sprites.clear();
+    reads.reset();
 }
 
 }  // namespace engine

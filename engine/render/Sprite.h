@@ -6,8 +6,8 @@
 // shared_ptr (the renderer keeps their textures while they live).
 //
 // A sprite read from a file knows its size at once and reads its pixels when they are first asked for (the
-// renderer reads those a frame needs together, on several threads); once they are in a texture that keeps its
-// own copy they are dropped, and read again should anyone ask. A file whose pixels cannot be read logs one
+// renderer reads those a frame needs together, on the decoder pool's threads); once they are in a texture that
+// keeps its own copy they are dropped, and read again should anyone ask. A file whose pixels cannot be read logs one
 // error naming it, and the sprite stays transparent. Changing the pixels (MutablePixels) makes them the
 // sprite's own: they are then never dropped.
 #include <cstdint>
@@ -17,6 +17,8 @@
 #include <vector>
 
 namespace engine {
+
+struct PixelReads;
 
 class Sprite : public std::enable_shared_from_this<Sprite> {
 public:
@@ -38,8 +40,33 @@ public:
     bool PixelsPending() const { return !sourcePath.empty() && !resident; }
     // Drops the pixels of a sprite read from a file (a texture holds them); a no-op for any other sprite.
     void ReleasePixels();
-    // Reads the pending pixels of these sprites, several at a time on worker threads.
+    // Reads the pending pixels of these sprites, several at a time on the decoder pool (the calling thread
+    // helps), and returns when they are in. Main thread only.
     static void ReadPixels(const std::vector<Sprite*>& sprites);
+
+    // Pixels being read in the background, from ReadPixelsInBackground.
+    class BackgroundRead {
+    public:
+        BackgroundRead() = default;
+        // Whether every read has finished (Collect would not wait).
+        bool Done() const;
+        // Waits for the reads and gives each sprite its pixels (or logs why it cannot be read). Main thread only.
+        // Optional: a sprite whose pixels are asked for first (Pixels, ReadPixels, a frame) takes them itself.
+        void Collect();
+
+    private:
+        friend class Sprite;
+        std::vector<std::shared_ptr<Sprite>> sprites;
+        std::shared_ptr<PixelReads> reads;
+    };
+    // Starts reading the pending pixels of these sprites on the decoder pool and returns at once, so that the
+    // main thread can do other work meanwhile (open the window). Main thread only.
+    static BackgroundRead ReadPixelsInBackground(const std::vector<std::shared_ptr<Sprite>>& sprites);
+    // What reads a file's pixels on the decoder threads (ReadPngRgba); tests replace it while no read is in
+    // flight. Returns the one it replaces.
+    using PixelDecoder = bool (*)(const std::string& path, int width, int height, std::vector<uint8_t>& rgba,
+                                  std::string& error);
+    static PixelDecoder SetPixelDecoder(PixelDecoder decoder);
     // Call after changing the pixels so that the renderer uploads them again.
     void MarkChanged() { MarkChanged(0, 0, width, height); }
     // The same after changing only the rectangle at (x, y), rows from the top: the renderer uploads only the
@@ -62,8 +89,15 @@ private:
     std::string sourcePath;  // the PNG the pixels come from; empty once they are the sprite's own
     mutable std::vector<uint8_t> pixels;
     mutable bool resident = true;
+    // A read in flight on the decoder pool, and this sprite's place in it.
+    std::shared_ptr<PixelReads> reading;
+    size_t readingSlot = 0;
     uint64_t version = 1;
     Area changed;
+
+    static std::shared_ptr<PixelReads> StartReads(const std::vector<Sprite*>& sprites);
+    // Waits for the sprite's read in flight and takes what it gave.
+    void FinishRead();
 };
 
 // The sidecar document of a sprite.

@@ -9,6 +9,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogText.h"
 #include "engine/core/Settings.h"
 #include "sdk/backend/BackendService.h"
 #include "sdk/backend/BackendTransport.h"
@@ -70,6 +71,10 @@ long long WholeNumberOr(const Json& data, const char* key, long long fallback) {
 
 // The answer's data, or the error it reports.
 std::optional<Json> Decode(const TransportReply& reply, BackendError& error) {
+    if (reply.tooLarge) {
+        error = Bad(reply.status, "the backend's answer is too large: " + reply.error);
+        return std::nullopt;
+    }
     if (!reply.delivered) {
         error = {0, Code::ConnectionFailed, "ConnectionFailed", "the backend cannot be reached: " + reply.error};
         return std::nullopt;
@@ -175,7 +180,7 @@ void Plain(bool put, const std::string& address, BackendClient::Bytes bytes,
 std::string BackendError::Report() const {
     std::string report = httpStatus ? engine::Format("{0} ({1}), HTTP {2}: {3}", name, code, httpStatus, message)
                                     : engine::Format("{0} ({1}): {2}", name, code, message);
-    return engine::EscapeControl(report);
+    return engine::OutsideText(report);
 }
 
 void BackendClient::LoginWithCustomId(const std::string& customId, bool createAccount, Success<LoginResult> success,

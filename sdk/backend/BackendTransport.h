@@ -17,6 +17,7 @@ struct TransportReply {
     int status = 0;          // the service's status (HTTP status over HTTP)
     std::string body;
     std::string error;
+    bool tooLarge = false;   // not delivered because the answer went past the transport's limit
 };
 
 class BackendTransport {

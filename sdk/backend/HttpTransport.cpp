@@ -88,8 +88,10 @@ struct HttpTransport::Impl {
                 TransportReply reply;
                 if (response.outcome == engine::HttpResponse::Outcome::Answered)
                     reply = {true, static_cast<int>(response.status), std::move(response.body), {}};
-                else if (response.outcome == engine::HttpResponse::Outcome::TooLarge)
+                else if (response.outcome == engine::HttpResponse::Outcome::TooLarge) {
                     reply.error = "the answer is larger than " + std::to_string(*limit) + " bytes";
+                    reply.tooLarge = true;
+                }
                 else
                     reply.error = response.ErrorText();
                 finished.emplace_back(std::move(done), std::move(reply));

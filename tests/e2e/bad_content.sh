@@ -6,6 +6,9 @@
 #                                                 the catalogue refuses it against its index, Mono never sees it
 #   bad_content.sh BINARY WORKDIR payload-digest  the manifest (its index entry made to match) expects another
 #                                                 payload digest: the longest failure text, with two digests
+#   bad_content.sh BINARY WORKDIR payload-tamper  one bit of the enciphered payload flipped, its new digest written
+#                                                 into the manifest, the plain digest emptied and both index
+#                                                 entries made to match: refused before Mono sees the payload
 #
 # Screenshots and the program's log are left in WORKDIR.
 set -euo pipefail
@@ -22,6 +25,19 @@ ink=244,239,230   # the start-up screen's text colour
 
 content=$work/content
 cp -r "$(dirname "$binary")/content" "$content"
+# Gives the index entry of ADDRESS the size and SHA-256 of FILE.
+match_index() {
+  local address=$1 file=$2 size sha
+  size=$(stat -c %s "$file")
+  sha=$(sha256sum "$file" | cut -d' ' -f1)
+  awk -v address="\"address\": \"$address\"" -v size="$size" -v sha="$sha" '
+    index($0, address) { inside = 1 }
+    inside && /"size":/ { sub(/[0-9]+/, size) }
+    inside && /"sha256":/ { sub(/"[0-9a-f]+"/, "\"" sha "\""); inside = 0 }
+    { print }' "$content/hybridclr/catalogue.json" >"$work/index.json"
+  mv "$work/index.json" "$content/hybridclr/catalogue.json"
+}
+
 case "$scenario" in
   supplement)
     supplement=$content/hybridclr/aot/mscorlib.dll.bytes
@@ -38,15 +54,23 @@ case "$scenario" in
   payload-digest)
     manifest=$content/hybridclr/manifest.json
     sed -i 's/"hotUpdateEncryptedSha256": "[0-9a-f]*"/"hotUpdateEncryptedSha256": "'"$(printf '0%.0s' $(seq 62))"'ff"/' "$manifest"
-    size=$(stat -c %s "$manifest")
-    sha=$(sha256sum "$manifest" | cut -d' ' -f1)
-    awk -v size="$size" -v sha="$sha" '
-      /"address": "hybridclr\/manifest"/ { inside = 1 }
-      inside && /"size":/ { sub(/[0-9]+/, size) }
-      inside && /"sha256":/ { sub(/"[0-9a-f]+"/, "\"" sha "\""); inside = 0 }
-      { print }' "$content/hybridclr/catalogue.json" >"$work/index.json"
-    mv "$work/index.json" "$content/hybridclr/catalogue.json"
+    match_index hybridclr/manifest "$manifest"
     expected=("Hot-update encrypted SHA-256 mismatch." "expected=$(printf '0%.0s' $(seq 62))ff")
+    ;;
+  payload-tamper)
+    manifest=$content/hybridclr/manifest.json
+    payload=$content/hybridclr/Assembly-Logic.dll.bytes
+    # Bit 0 of byte 40: in CBC this garbles the third block and flips one bit of the fourth.
+    byte=$(od -An -tu1 -j 40 -N1 "$payload" | tr -d ' ')
+    printf "$(printf '\\%03o' $((byte ^ 1)))" | dd of="$payload" bs=1 seek=40 conv=notrunc status=none
+    cmp -s "$payload" "$(dirname "$binary")/content/hybridclr/Assembly-Logic.dll.bytes" && fail "the copy was not changed"
+    sha=$(sha256sum "$payload" | cut -d' ' -f1)
+    sed -i -e 's/"hotUpdateEncryptedSha256": "[0-9a-f]*"/"hotUpdateEncryptedSha256": "'"$sha"'"/' \
+           -e 's/"hotUpdatePlainSha256": "[0-9a-f]*"/"hotUpdatePlainSha256": ""/' "$manifest"
+    grep -qF '"hotUpdatePlainSha256": ""' "$manifest" || fail "the plain digest was not emptied"
+    match_index hybridclr/Assembly-Logic.dll "$payload"
+    match_index hybridclr/manifest "$manifest"
+    expected=("HybridCLR manifest does not contain hotUpdatePlainSha256")
     ;;
   *) fail "unknown scenario $scenario" ;;
 esac
@@ -65,6 +89,11 @@ wait_for_line "[HybridCLRFlow] FAILED after"
 for text in "${expected[@]}"; do grep -qF -- "$text" "$log" || fail "the failure does not say: $text"; done
 if [ "$scenario" = supplement ]; then
   grep -qF "AOT metadata loaded. address=hybridclr/aot/mscorlib.dll" "$log" && fail "the runtime took the supplement"
+fi
+if [ "$scenario" = payload-tamper ]; then
+  for text in "Loading hot-update assembly." "Hot-update assembly loaded" "Bootstrap completed"; do
+    grep -qF "$text" "$log" && fail "the changed payload went on: $text"
+  done
 fi
 
 # The failure text is drawn in the loading area, and nothing of it reaches up into the title.

@@ -246,3 +246,42 @@ INSTANTIATE_TEST_SUITE_P(BothRoutes, PlayFabStaticTest, ::testing::Values(Backen
                          testsupport::RouteName);
 
 }  // namespace
+
+namespace {
+
+// A backend whose every answer is an error with a 100 KB message of many lines.
+class AnswersWithAHugeError : public sdk::BackendTransport {
+public:
+    static std::string Message() {
+        std::string m;
+        while (m.size() < 100000) m += "line of the backend's message\n";
+        return m + "END-OF-MESSAGE";
+    }
+    static std::string Answer() {
+        return nlohmann::json{{"error", {{"code", 1001}, {"name", "InternalError"}, {"message", Message()}}}}.dump();
+    }
+    void Call(const std::string&, std::string, const std::string&, ReplyFunc done) override {
+        done({true, 500, Answer(), {}});
+    }
+    void Get(const std::string&, ReplyFunc done) override { done({true, 500, Answer(), {}}); }
+    void Put(const std::string&, std::vector<std::uint8_t>, ReplyFunc done) override { done({true, 500, Answer(), {}}); }
+};
+
+// The backend's message is outside text: logged on one line, cut, with the count of what was left out.
+TEST_F(PlayFabStaticFastAnswerTest, AHugeBackendErrorMessageIsLoggedCutOnOneLine) {
+    sdk::BackendClient::SetTransport(std::make_shared<AnswersWithAHugeError>());
+    PlayFabStatic::Start("device-unique-id", nullptr);
+    auto errors = log->Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string& line = errors[0];
+    EXPECT_EQ(line.rfind("InternalError (1001), HTTP 500: line of the backend's message\\nline", 0), 0u) << line.substr(0, 80);
+    EXPECT_LT(line.size(), 2300u);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_EQ(line.find("END-OF-MESSAGE"), std::string::npos);
+    const std::string tail = line.substr(line.rfind(" [... "));
+    const long leftOut = std::stol(tail.substr(6));
+    EXPECT_EQ(tail, " [... " + std::to_string(leftOut) + " more bytes]");
+    EXPECT_GT(leftOut, 90000);
+}
+
+}  // namespace

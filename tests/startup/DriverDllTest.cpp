@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/catalogue/Catalogue.h"
 #include "engine/catalogue/DownloadCache.h"
 #include "engine/core/DeviceInfo.h"
@@ -125,7 +128,11 @@ TEST_F(DriverDllTest, EachFailureGivesOneErrorLineAndOneErrorCallbackAndNoComple
     badPadding[badPadding.size() - 17] ^= 0x01;
     std::string iv = TestIvHex;
     iv[10] = iv[10] == '0' ? '1' : '0';  // changes the sixth deciphered byte only: the MZ header stays
-    const std::string noEncryptedChecks = R"({"hotUpdateEncryptedLength": 0, "hotUpdateEncryptedSha256": null})";
+    // The enciphered digest is required, so a spoiled payload that must reach the decipherer carries its own.
+    auto encryptedChecksOf = [](const Bytes& bytes) {
+        return R"({"hotUpdateEncryptedLength": 0, "hotUpdateEncryptedSha256": ")" + Sha(bytes) + "\"}";
+    };
+    const std::string unchecked = "; the hot-update assembly is only loaded once its length and digests are checked.";
     const std::string lengthError = "Assembly-Logic.dll load failed: InvalidDataError: Hot-update encrypted length "
                                     "mismatch. actual=" + e + ", expected=5.\n   at DriverDll.ValidatePayload";
 
@@ -158,6 +165,33 @@ TEST_F(DriverDllTest, EachFailureGivesOneErrorLineAndOneErrorCallbackAndNoComple
          "HybridCLR manifest does not contain a hot-update assembly address."},
         {"null manifest", with([](Road& r) { r.manifestText = "null"; }),
          "HybridCLR manifest does not contain a hot-update assembly address."},
+        // Each of the payload's required checks, missing or given as nothing.
+        {"no plain length", with([](Road& r) { r.manifestPatch = R"({"hotUpdatePlainLength": null})"; }),
+         "HybridCLR manifest does not contain hotUpdatePlainLength" + unchecked},
+        {"plain length 0", with([](Road& r) { r.manifestPatch = R"({"hotUpdatePlainLength": 0})"; }),
+         "HybridCLR manifest does not contain hotUpdatePlainLength" + unchecked},
+        {"empty plain digest", with([](Road& r) { r.manifestPatch = R"({"hotUpdatePlainSha256": ""})"; }),
+         "HybridCLR manifest does not contain hotUpdatePlainSha256" + unchecked},
+        {"no plain digest", with([](Road& r) { r.manifestPatch = R"({"hotUpdatePlainSha256": null})"; }),
+         "HybridCLR manifest does not contain hotUpdatePlainSha256" + unchecked},
+        {"empty encrypted digest", with([](Road& r) { r.manifestPatch = R"({"hotUpdateEncryptedSha256": ""})"; }),
+         "HybridCLR manifest does not contain hotUpdateEncryptedSha256" + unchecked},
+        {"empty manifest object", with([](Road& r) { r.manifestText = "{}"; }),
+         "HybridCLR manifest does not contain hotUpdatePlainLength" + unchecked},
+        // The tamper a plain digest guards against: one bit of the enciphered payload flipped, the manifest's
+        // enciphered digest made to match and its plain digest emptied.
+        {"flipped bit, digests rewritten",
+         with([&](Road& r) {
+             r.cipher = flipped;
+             r.manifestPatch = R"({"hotUpdatePlainSha256": "", "hotUpdateEncryptedSha256": ")" + Sha(flipped) + "\"}";
+         }),
+         "HybridCLR manifest does not contain hotUpdatePlainSha256" + unchecked},
+        {"flipped bit, encrypted digest rewritten",
+         with([&](Road& r) {
+             r.cipher = flipped;
+             r.manifestPatch = R"({"hotUpdateEncryptedSha256": ")" + Sha(flipped) + "\"}";
+         }),
+         "Assembly-Logic.dll load failed: InvalidDataError: Hot-update plain SHA-256 mismatch. actual=", true},
         {"supplement missing",
          with([](Road& r) { r.manifestPatch = R"({"aotMetadataAddresses": ["hybridclr/aot/none"]})"; }),
          "Failed to load AOT metadata 'hybridclr/aot/none'."},
@@ -182,7 +216,7 @@ TEST_F(DriverDllTest, EachFailureGivesOneErrorLineAndOneErrorCallbackAndNoComple
         {"truncated ciphertext",
          with([&](Road& r) {
              r.cipher = truncated;
-             r.manifestPatch = noEncryptedChecks;
+             r.manifestPatch = encryptedChecksOf(truncated);
          }),
          "Assembly-Logic.dll load failed: CipherError: AES-128-CBC decryption failed: the ciphertext is " +
              std::to_string(truncated.size()) + " bytes long, not a whole number of 16-byte blocks\n"
@@ -190,7 +224,7 @@ TEST_F(DriverDllTest, EachFailureGivesOneErrorLineAndOneErrorCallbackAndNoComple
         {"bad padding",
          with([&](Road& r) {
              r.cipher = badPadding;
-             r.manifestPatch = noEncryptedChecks;
+             r.manifestPatch = encryptedChecksOf(badPadding);
          }),
          "Assembly-Logic.dll load failed: CipherError: AES-128-CBC decryption failed: the padding of the last block "
          "is invalid",
@@ -239,6 +273,57 @@ TEST_F(DriverDllTest, EachFailureGivesOneErrorLineAndOneErrorCallbackAndNoComple
             AddLoader(later)->BeginLoad();
             EXPECT_EQ(later->completions, 1) << "a later loader takes the shortcut";
         }
+        TearDown();
+    }
+}
+
+// The failure messages stay as they are; a warning line before them says why the catalogue refused the file.
+TEST_F(DriverDllTest, ARefusedManifestOrPayloadIsExplainedInAWarningBeforeTheFailure) {
+    const std::string folder = "[HybridCLRFlow] Manifest not loaded: cannot read ";
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& content)> spoil;
+        std::string message;
+        std::vector<std::string> reason;  // fragments of the warning line
+    } cases[] = {
+        {"a folder in place of the manifest",
+         [](const std::string& c) {
+             std::filesystem::remove(c + "/hybridclr/manifest.json");
+             std::filesystem::create_directory(c + "/hybridclr/manifest.json");
+         },
+         "HybridCLR manifest was not found at address 'hybridclr/manifest'.",
+         {folder, "hybridclr/manifest.json: it is a folder, not a file"}},
+        {"a payload of another size",
+         [](const std::string& c) {
+             std::ofstream(c + "/hybridclr/Assembly-Logic.dll.bytes", std::ios::app) << "x";
+         },
+         "Failed to load hot-update assembly 'hybridclr/Assembly-Logic.dll'.",
+         {"[HybridCLRFlow] Hot-update assembly 'hybridclr/Assembly-Logic.dll' not loaded: ",
+          "hybridclr/Assembly-Logic.dll.bytes holds ", " bytes, more than the ", " its index gives"}},
+        {"a payload of another digest",
+         [](const std::string& c) {
+             std::fstream f(c + "/hybridclr/Assembly-Logic.dll.bytes", std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(40);
+             f.put('\x55');
+         },
+         "Failed to load hot-update assembly 'hybridclr/Assembly-Logic.dll'.",
+         {"not loaded: the file of 'hybridclr/Assembly-Logic.dll' does not match the SHA-256 its index gives"}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        WriteContent(Road{logic});
+        c.spoil(content);
+        Outcome& outcome = RunLoader();
+        ASSERT_EQ(outcome.errors.size(), 1u) << c.name;
+        EXPECT_EQ(outcome.errors[0], c.message) << c.name;
+        auto warnings = log->Texts(LogLevel::Warning);
+        bool explained = false;
+        for (const auto& w : warnings) {
+            bool all = true;
+            for (const auto& fragment : c.reason) all = all && w.find(fragment) != std::string::npos;
+            explained = explained || all;
+        }
+        EXPECT_TRUE(explained) << c.name << ": " << (warnings.empty() ? "no warning" : warnings.back());
         TearDown();
     }
 }

@@ -96,6 +96,12 @@ TEST_F(HotUpdateKeyTest, ABrokenKeyFileIsNamedInTheError) {
     auto result = HotUpdateKeys::Load(KeyFile());
     EXPECT_FALSE(result.value);
     EXPECT_NE(result.error.find(KeyFile()), std::string::npos) << result.error;
+
+    // Text that is not JSON is reported by place: the key it may hold is not quoted.
+    ASSERT_TRUE(engine::WriteFileAtomic(KeyFile(), "{\"TILECARDS_HOTUPDATE_AES_KEY\": \"s3cr3t-key-MARKER"));
+    result = HotUpdateKeys::Load(KeyFile());
+    EXPECT_FALSE(result.value);
+    EXPECT_EQ(result.error, "the development key file cannot be read: " + KeyFile() + ": line 1, column 51: not valid JSON");
 }
 
 }  // namespace

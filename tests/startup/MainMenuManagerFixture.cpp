@@ -145,8 +145,13 @@ void StartupRoad::WriteCatalogue(const CatalogueContent& content) {
         auto cipher = engine::Aes128CbcEncrypt(*key, *iv, *content.assembly);
         ASSERT_TRUE(cipher.Ok()) << cipher.Error();
         const auto& bytes = cipher.Value();
-        add("hybridclr/manifest", "text", "hybridclr/manifest.json",
-            R"({"hotUpdateAssemblyAddress": "hybridclr/Assembly-Logic.dll", "aotMetadataAddresses": []})");
+        auto sha = [](std::span<const std::uint8_t> b) { return engine::Sha256Hex(b).Value(); };
+        const nlohmann::json manifest{{"hotUpdateAssemblyAddress", "hybridclr/Assembly-Logic.dll"},
+                                      {"hotUpdatePlainLength", content.assembly->size()},
+                                      {"hotUpdatePlainSha256", sha(*content.assembly)},
+                                      {"hotUpdateEncryptedSha256", sha(bytes)},
+                                      {"aotMetadataAddresses", nlohmann::json::array()}};
+        add("hybridclr/manifest", "text", "hybridclr/manifest.json", manifest.dump());
         add("hybridclr/Assembly-Logic.dll", "text", "hybridclr/Assembly-Logic.dll.bytes",
             std::string(bytes.begin(), bytes.end()));
     }

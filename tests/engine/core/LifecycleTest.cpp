@@ -107,6 +107,23 @@ TEST_F(Lifecycle, InactiveObjectsWaitForActivationBeforeAwake) {
     EXPECT_EQ(calls, (std::vector<std::string>{"p.OnDisable"}));
 }
 
+TEST_F(Lifecycle, AnAwakeThatDeactivatesItsObjectStopsItsActivationUntilItIsActivatedAgain) {
+    auto* go = GameObject::Create("a");
+    go->SetActive(false);
+    auto* first = go->AddComponent<Probe>();
+    first->tag = "first";
+    first->onAwake = [&](Probe&) { go->SetActive(false); };
+    go->AddComponent<Probe>()->tag = "second";
+    go->SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first.Awake"})) << "the inactive object's components went on";
+    EXPECT_FALSE(go->ActiveInHierarchy());
+    Frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first.Awake"}));
+    calls.clear();
+    go->SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first.OnEnable", "second.Awake", "second.OnEnable"}));
+}
+
 TEST_F(Lifecycle, RefReadsAsNoneOnceItsObjectIsGoneAndComponentLookupsFollowTheHierarchy) {
     auto* root = GameObject::Create("root");
     auto* a = GameObject::Create("a", &root->GetTransform());

@@ -73,6 +73,34 @@ TEST_F(Browsers, AddressesOtherThanHttpAndHttpsAreRefusedAndNothingIsStarted) {
     EXPECT_FALSE(std::filesystem::exists(record));
 }
 
+// A refused link is still named, but what it may carry for someone (user, password, query, fragment) is not.
+TEST_F(Browsers, ARefusedLinkIsLoggedWithoutItsUserInformationQueryOrFragment) {
+    struct Case {
+        const char* url;
+        const char* shown;
+    } cases[] = {
+        {"ftp:listing?token=MARK-1#MARK-2", "ftp:listing"},
+        {"mailto:MARK-1@example.org?subject=MARK-2", "example.org"},
+        {"ftp://user:MARK-1@files.example/list?MARK-2", "ftp://files.example/list"},
+        {"HTTPS//user:MARK-1@host/?MARK-2", "host/"},
+    };
+    for (const auto& c : cases) {
+        log->Clear();
+        EXPECT_FALSE(Browser::OpenURL(c.url)) << c.url;
+        EXPECT_EQ(log->Texts(LogLevel::Error), std::vector<std::string>{std::string("Browser: refused to open \"") +
+                                                                       c.shown +
+                                                                       "\": only http and https addresses are opened"});
+        EXPECT_FALSE(log->Contains("MARK")) << c.url;
+    }
+}
+
+TEST_F(Browsers, AnUpperCaseSchemeIsAWebAddress) {
+    ASSERT_TRUE(Browser::OpenURL("HTTPS://example.com/page?x=MARK"));
+    WaitForOpeners();
+    EXPECT_TRUE(log->Contains("Browser: opening HTTPS://example.com/page"));
+    EXPECT_FALSE(log->Contains("MARK"));
+}
+
 TEST_F(Browsers, AMissingOpenerIsALoggedErrorNotACrash) {
     Browser::SetOpener(tempDir + "/no-such-opener");
     EXPECT_FALSE(Browser::OpenURL("https://example.com/"));

@@ -3,12 +3,14 @@
 // transparent sprite.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
 #include <zlib.h>
 
 #include "engine/core/Scene.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/ui/CanvasGroup.h"
 #include "tests/engine/render/RenderFixture.h"
@@ -129,6 +131,68 @@ TEST_F(SpriteRead, ManyAreReadTogetherWithTheSamePixelsAsOneByOne) {
         EXPECT_EQ(together[i]->Pixels(), alone[i]->Pixels());
         EXPECT_EQ(together[i]->Pixels()[0], 10 + i);
     }
+}
+
+// Counts the files decoded; throws for a file whose name has "throws" in it, as a decoder out of memory might.
+std::atomic<int> decodes{0};
+bool CountingDecoder(const std::string& path, int width, int height, std::vector<uint8_t>& rgba,
+                     std::string& error) {
+    decodes.fetch_add(1);
+    if (path.find("throws") != std::string::npos) throw std::bad_alloc();
+    return ReadPngRgba(path, width, height, rgba, error);
+}
+
+struct DecoderSwap {
+    Sprite::PixelDecoder previous = Sprite::SetPixelDecoder(&CountingDecoder);
+    DecoderSwap() { decodes = 0; }
+    ~DecoderSwap() { Sprite::SetPixelDecoder(previous); }
+};
+
+TEST_F(SpriteRead, ReadsStartedInTheBackgroundAreTakenByWhoeverAsksFirstAndNoFileIsReadTwice) {
+    DecoderSwap swap;
+    std::vector<std::shared_ptr<Sprite>> sprites;
+    for (int i = 0; i < 6; ++i) sprites.push_back(Load(WriteImage("bg" + std::to_string(i), uint8_t(20 + i))));
+    auto asked = sprites;
+    asked.push_back(sprites[0]);      // named twice
+    asked.push_back(WhiteSprite());   // nothing to read
+    asked.push_back(nullptr);
+    Sprite::BackgroundRead reads = Sprite::ReadPixelsInBackground(asked);
+    EXPECT_TRUE(sprites[0]->PixelsPending()) << "the main thread was given pixels it did not ask for yet";
+
+    // Asked for before the collection: by the sprite itself, by a frame, and by a batch that holds one anew.
+    EXPECT_EQ(sprites[0]->Pixels()[0], 20);
+    Show(sprites[1]);
+    Frames(1);
+    EXPECT_EQ(backend->Uploads(), 1);
+    auto fresh = Load(WriteImage("fresh", 99));
+    Sprite::ReadPixels({sprites[2].get(), fresh.get()});
+    EXPECT_EQ(fresh->Pixels()[0], 99);
+
+    reads.Collect();
+    EXPECT_TRUE(reads.Done());
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i != 1) {  // the texture keeps the drawn one's pixels
+            EXPECT_FALSE(sprites[i]->PixelsPending());
+            EXPECT_EQ(sprites[i]->Pixels()[0], 20 + i);
+        }
+    }
+    EXPECT_EQ(decodes, 7) << "each file once";
+    EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+}
+
+TEST_F(SpriteRead, AnExceptionInADecodeIsThatFilesErrorAndTheOthersAreRead) {
+    DecoderSwap swap;
+    auto bad = Load(WriteImage("throws", 1, 4, 4));
+    auto good = Load(WriteImage("good", 2));
+    Show(bad);
+    Show(good);
+    Frames(1);
+    EXPECT_EQ(log->Count(LogLevel::Error, "Sprite: cannot read the image " + bad->name + ": std::bad_alloc"), 1u);
+    EXPECT_EQ(log->Count(LogLevel::Error), 1u);
+    EXPECT_EQ(bad->Pixels(), std::vector<uint8_t>(4 * 4 * 4, 0));
+    EXPECT_EQ(backend->Uploads(), 2);
+    EXPECT_EQ(good->Pixels()[0], 2);
 }
 
 TEST_F(SpriteRead, AnImageNotSeenIsNotRead) {

@@ -175,7 +175,9 @@ TEST_F(BackendTransportTest, CountsThatAreNotWholeNumbersInRangeAreBadAnswers) {
         }
         ASSERT_TRUE(FramesUntil([&] { return done; }));
         EXPECT_EQ(!error, c.accepted);
-        if (error) EXPECT_EQ(error->code, Code::BadAnswer) << error->Report();
+        if (error) {
+            EXPECT_EQ(error->code, Code::BadAnswer) << error->Report();
+        }
     }
 }
 
@@ -249,8 +251,8 @@ TEST_F(BackendTransportTest, AnOversizedAnswerFailsTheCallAndTheLoopGoesOn) {
     server.stop();
     thread.join();
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->code, Code::ConnectionFailed);
-    EXPECT_NE(error->message.find("the answer is larger than 8388608 bytes"), std::string::npos) << error->message;
+    EXPECT_EQ(error->code, Code::BadAnswer);
+    EXPECT_EQ(error->message, "the backend's answer is too large: the answer is larger than 8388608 bytes");
     EXPECT_FALSE(BackendClient::IsLoggedIn());
     const auto frames = engine::Time::FrameCount();
     Frames(3);

@@ -557,7 +557,9 @@ int Window::RunLoop(const RunOptions& options) {
             // Nothing is shown yet: the frames run on unpaced, so that the start-up road and the first scene's
             // sprites are ready when the window is (a millisecond's sleep leaves the cores to the opening).
             SDL_Delay(1);
-        } else if (!vsyncWaits) {
+            continue;
+        }
+        if (!vsyncWaits) {
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
             double wait = 1.0 / fps - spent;
             if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));

@@ -6,14 +6,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
 #include <thread>
-
-#include <signal.h>
-#include <unistd.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -313,41 +309,6 @@ void WaitForOpening(Opening& o) {
     }
     o.thread.join();
 }
-
-// Video starts on the main thread, where no other thread watches it: a timer signal does, within what a signal
-// handler may do (write and _exit), with the deadline of an opening.
-class VideoStartWatch {
-public:
-    VideoStartWatch() {
-        struct sigaction action {};
-        action.sa_handler = &OnAlarm;
-        action.sa_flags = SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGALRM, &action, &previous);
-        alarms = 0;
-        alarm(static_cast<unsigned>(OpeningDeadline::WarnAfter));
-    }
-    ~VideoStartWatch() {
-        alarm(0);
-        sigaction(SIGALRM, &previous, nullptr);
-    }
-
-private:
-    static void OnAlarm(int) {
-        static const char warning[] = "tilecards: warning: video is still starting after 5 s, connecting to the display\n";
-        static const char end[] =
-            "tilecards: error: video did not start within 15 s (stuck connecting to the display); the program ends\n";
-        if (alarms++ == 0) {
-            [[maybe_unused]] ssize_t n = write(STDERR_FILENO, warning, sizeof warning - 1);
-            alarm(static_cast<unsigned>(OpeningDeadline::EndAfter - OpeningDeadline::WarnAfter));
-        } else {
-            [[maybe_unused]] ssize_t n = write(STDERR_FILENO, end, sizeof end - 1);
-            _exit(1);
-        }
-    }
-    static inline volatile sig_atomic_t alarms = 0;
-    struct sigaction previous {};
-};
 
 // The names of the displays the environment gives, for messages: "DISPLAY=:0, WAYLAND_DISPLAY unset".
 std::string DisplayNames() {

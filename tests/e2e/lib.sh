@@ -24,7 +24,8 @@
 #   start_app [ARGS...]   starts the binary with its output in the log and waits (30 s) for its window
 #   start_group VAR CMD...  starts CMD in the background in a process group of its own (its process id is the
 #                         group's id) and stores that id in VAR
-#   stop_group PID        asks the group to end (SIGTERM), and kills what is left of it after 5 s
+#   stop_group PID        asks the group to end (SIGTERM), and kills what is left of it after 5 s (the process
+#                         alone when it leads no group)
 #   many_starts N PARALLEL SECONDS [ARGS...]  starts the binary N times, PARALLEL at a time, each in a virtual
 #                         display of its own, and fails unless every start shows its window within SECONDS
 # The program started by the script is `app` (its process id, also its process group's); the group is stopped
@@ -84,11 +85,13 @@ start_group() {
   printf -v "$var" '%s' $!
 }
 
+# A process that leads no group of its own (started without start_group) is stopped alone.
 stop_group() {
-  local group=$1
-  kill -TERM -- "-$group" 2>/dev/null || return 0
-  for _ in $(seq 50); do kill -0 -- "-$group" 2>/dev/null || return 0; sleep 0.1; done
-  kill -KILL -- "-$group" 2>/dev/null || true
+  local target=$1
+  if kill -0 -- "-$target" 2>/dev/null; then target=-$target; fi
+  kill -TERM -- "$target" 2>/dev/null || return 0
+  for _ in $(seq 50); do kill -0 -- "$target" 2>/dev/null || return 0; sleep 0.1; done
+  kill -KILL -- "$target" 2>/dev/null || true
 }
 
 stop_app() {

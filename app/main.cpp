@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Settings.h"
 #include "engine/reflect/EngineTypes.h"
+#include "engine/runtime/ManagedRuntime.h"
 #include "game/GameTypes.h"
 #include "model/ModelTypes.h"
 #include "sdk/SdkTypes.h"
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (std::string missing = engine::Paths::MissingFolders(); !missing.empty()) return Fatal(missing);
+    if (std::string problem = engine::Settings::FileProblem(); !problem.empty()) return Fatal(problem);
     if (!options.headless && !HasDisplay()) {
         std::fprintf(stderr,
                      "tilecards: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); run it "
@@ -121,6 +124,13 @@ int main(int argc, char** argv) {
 
     std::string logPath = engine::Paths::StateDir() + "/tilecards.log";
     if (!engine::Log::AddFileSink(logPath)) engine::Log::Warning("Cannot write the log file " + logPath);
+
+    std::error_code ec;
+    engine::Paths::SetContentDir(std::filesystem::absolute(engine::Paths::ContentDir(), ec).string());
+    if (!options.screenshotPath.empty())
+        options.screenshotPath = std::filesystem::absolute(options.screenshotPath, ec).string();
+    if (std::string error; !engine::ManagedRuntime::KeepCrashDumpsIn(engine::Paths::StateDir() + "/crash", error))
+        engine::Log::Warning("Crash dumps: " + error);
 
     std::string content = engine::Paths::ContentDir();
     if (!std::filesystem::is_directory(content))

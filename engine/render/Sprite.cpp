@@ -62,9 +62,12 @@ std::vector<uint8_t>& Sprite::MutablePixels() {
     return pixels;
 }
 
+Sprite::~Sprite() { ReturnPngPixels(std::exchange(budgetedBytes, 0)); }
+
 void Sprite::ReleasePixels() {
     if (sourcePath.empty() || !resident) return;
     std::vector<uint8_t>().swap(pixels);
+    ReturnPngPixels(std::exchange(budgetedBytes, 0));
     resident = false;
 }
 
@@ -103,10 +106,13 @@ void Sprite::ReadPixels(const std::vector<Sprite*>& sprites) {
         Sprite& s = *pending[i];
         if (reads[i].ok) {
             s.pixels = std::move(reads[i].pixels);
+            s.budgetedBytes = s.pixels.size();
         } else {
             Log::Error("Sprite: cannot read the image " + s.sourcePath + ": " + reads[i].error +
                        "; it is drawn transparent");
-            s.pixels.assign(static_cast<size_t>(s.width) * s.height * 4, 0);
+            // One transparent pixel, stretched where the image would be, rather than a full-size buffer.
+            s.width = s.height = 1;
+            s.pixels.assign(4, 0);
             s.sourcePath.clear();  // not read again
         }
         s.resident = true;

@@ -11,6 +11,7 @@
 #include "app/AppLoop.h"
 #include "app/demo/DemoBehaviours.h"
 #include "engine/audio/Audio.h"
+#include "engine/catalogue/Catalogue.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
@@ -129,6 +130,11 @@ int main(int argc, char** argv) {
     engine::Paths::SetContentDir(std::filesystem::absolute(engine::Paths::ContentDir(), ec).string());
     if (!options.screenshotPath.empty())
         options.screenshotPath = std::filesystem::absolute(options.screenshotPath, ec).string();
+    // A remote root that is a relative folder is taken from where the program was started, before it moves.
+    if (auto root = engine::Settings::Get(engine::Catalogue::RemoteRootSetting);
+        root && root->find("://") == std::string::npos && root->front() != '/')
+        engine::Settings::Override(engine::Catalogue::RemoteRootSetting,
+                                   std::filesystem::absolute(*root, ec).string());
     if (std::string error; !engine::ManagedRuntime::KeepCrashDumpsIn(engine::Paths::StateDir() + "/crash", error))
         engine::Log::Warning("Crash dumps: " + error);
 

@@ -48,7 +48,8 @@ const std::type_index kAssetTypes[] = {typeid(CardInfo),         typeid(GameInfo
 
 bool In(long long value, long long low, long long high) { return value >= low && value <= high; }
 
-// What a loaded card, run or battle document may hold: amounts 0-99, counts 0-50, boards of 1 to 8 a side.
+// What a loaded card, run or battle document may hold: amounts 0-99, counts 0-50, boards of 1 to 8 a side; a
+// cooldown and starting stocks of at least 1 when given, and 0, their default, when left out.
 bool WithinBounds(std::type_index type, const void* asset) {
     if (type == typeid(CardInfo)) {
         auto& c = *static_cast<const CardInfo*>(asset);
@@ -58,8 +59,8 @@ bool WithinBounds(std::type_index type, const void* asset) {
         auto& g = *static_cast<const GameInfo*>(asset);
         for (auto& entry : g.startingHand)
             if (!entry.value1 || !In(entry.value2, 0, 50)) return false;
-        return In(g.numberOfCardsInHand, 0, 50) && In(g.tileCooldown, 1, 50) && In(g.startingFood, 1, 99) &&
-               In(g.startingGold, 1, 99) && In(g.startingArmy, 1, 99) &&
+        return In(g.numberOfCardsInHand, 0, 50) && In(g.tileCooldown, 0, 50) && In(g.startingFood, 0, 99) &&
+               In(g.startingGold, 0, 99) && In(g.startingArmy, 0, 99) &&
                In(g.maxPercentOfResourceIncomeFromTotalPower, 0, 100);
     }
     if (type == typeid(BattleInfo)) {

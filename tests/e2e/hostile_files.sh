@@ -157,11 +157,17 @@ PY
     export TILECARDS_STORE_TEST_USER="E2E Player" ASAN_OPTIONS=detect_leaks=0:handle_segv=0
     mkdir -p "$work/started-here"
     cd "$work/started-here"
-    start_app --content "$built_content"
-    wait_for_line "[HotUpdate] HotUpdateEntry.Start: updatable code is running."
-    kill -SEGV "$app"
-    wait "$app" 2>/dev/null || true
-    app=
+    # The runtime's crash report does not always get as far as its dump: up to three crashes, each a fresh start.
+    for _ in 1 2 3; do
+      start_app --content "$built_content"
+      wait_for_line "[HotUpdate] HotUpdateEntry.Start: updatable code is running."
+      # To the main thread, which the managed runtime knows (a signal to the process may land on any thread).
+      python3 -c 'import ctypes, sys; pid = int(sys.argv[1]); sys.exit(ctypes.CDLL(None).syscall(234, pid, pid, 11))' \
+        "$app" || fail "cannot signal the main thread"
+      wait "$app" 2>/dev/null || true
+      app=
+      [ -n "$(find "$XDG_STATE_HOME" "$work/started-here" -name 'mono_crash.*' -type f)" ] && break
+    done
     dumps=$(find "$XDG_STATE_HOME" -name 'mono_crash.*' -type f)
     [ -n "$dumps" ] || fail "no crash dump in the state folder"
     for dump in $dumps; do

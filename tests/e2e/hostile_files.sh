@@ -161,12 +161,14 @@ PY
     for _ in 1 2 3; do
       start_app --content "$built_content"
       wait_for_line "[HotUpdate] HotUpdateEntry.Start: updatable code is running."
+      sleep 1  # into the frame loop
       # To the main thread, which the managed runtime knows (a signal to the process may land on any thread).
       python3 -c 'import ctypes, sys; pid = int(sys.argv[1]); sys.exit(ctypes.CDLL(None).syscall(234, pid, pid, 11))' \
         "$app" || fail "cannot signal the main thread"
       wait "$app" 2>/dev/null || true
       app=
       [ -n "$(find "$XDG_STATE_HOME" "$work/started-here" -name 'mono_crash.*' -type f)" ] && break
+      echo "a crash without a dump: once more" >&2
     done
     dumps=$(find "$XDG_STATE_HOME" -name 'mono_crash.*' -type f)
     [ -n "$dumps" ] || fail "no crash dump in the state folder"

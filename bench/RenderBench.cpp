@@ -1,11 +1,21 @@
-// The cost of one 1280 x 720 frame in SDL's software renderer (off screen, SDL_VIDEODRIVER=dummy):
-// 300 sprites and 50 rich-text labels drawn by the engine, beside plain SDL2 calls drawing the same
-// 300 sprites. Prints each engine frame as a ratio of the plain one. Build it in release mode.
+// The cost of one 1280 x 720 frame: 300 sprites and 50 rich-text labels drawn by the engine, beside plain SDL2
+// calls drawing the same 300 sprites on the same SDL renderer. Prints each engine frame as a ratio of the plain one.
+// Build it in release mode.
+//
+// By default it draws as the game does: the GL renderer in a window on an X display, the one in DISPLAY or, when
+// DISPLAY is unset, an Xvfb it starts for the run (with Mesa's software GL when there is no GPU). With --software
+// it measures SDL's software renderer off screen (SDL_VIDEODRIVER=dummy) instead. Presents never wait for a
+// vertical blank.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <memory>
@@ -31,6 +41,44 @@ namespace {
 constexpr int kSprites = 300;
 constexpr int kLabels = 50;
 constexpr int kTextures = 8;
+
+bool software = false;
+pid_t xvfb = 0;
+
+// Starts an Xvfb of 1280 x 720 and points DISPLAY at it; false with a message when it cannot.
+bool StartXvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    xvfb = fork();
+    if (xvfb == 0) {
+        close(fds[0]);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    while (xvfb > 0 && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        std::fprintf(stderr, "bench_RenderBench: no DISPLAY, and Xvfb did not start (is it installed?); "
+                             "run it under a display, or pass --software\n");
+        return false;
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("XAUTHORITY", "/dev/null", 1);
+    return true;
+}
+
+void StopXvfb() {
+    if (xvfb <= 0) return;
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    xvfb = 0;
+}
 
 struct Placement {
     int texture;
@@ -79,15 +127,22 @@ void OpenOnce() {
     static bool open = false;
     if (open) return;
     open = true;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (software) setenv("SDL_VIDEODRIVER", "dummy", 1);
     Log::ClearSinks();
+    Application::SetVSyncCount(0);
     WindowOptions options;
-    options.software = true;
+    options.software = software;
+    options.resizable = false;
     std::string error;
     if (!Window::Open(options, error)) {
         std::fprintf(stderr, "cannot open the window: %s\n", error.c_str());
+        StopXvfb();
         std::exit(1);
     }
+    std::string name = Window::RendererName();
+    std::printf("Drawing with SDL's %s renderer on the %s video driver\n", name.c_str(), SDL_GetCurrentVideoDriver());
+    if (!software && name != "opengl" && name.rfind("opengles", 0) != 0)
+        std::printf("  (not the GL path: this machine gave no GL renderer)\n");
     World& w = TheWorld();
     for (int i = 0; i < kTextures; ++i) w.sprites.push_back(Icon(i, 48 + 8 * (i % 3)));
     w.table = std::make_shared<SpriteTable>();
@@ -191,6 +246,7 @@ BENCHMARK(BM_EngineSpritesAndChangingLabels)->Unit(benchmark::kMillisecond);
 // Keeps each benchmark's time per frame (the mean when repeated) for the ratios printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
     std::map<std::string, double> ms;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -210,17 +266,32 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--software") == 0)
+            software = true;
+        else
+            args.push_back(argv[i]);
+    }
+    argc = static_cast<int>(args.size());
+    benchmark::Initialize(&argc, args.data());
+    if (benchmark::ReportUnrecognizedArguments(argc, args.data())) return 2;
+    // A session bus address that leads nowhere: without one, libdbus forks to start a bus at video start-up.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    unsetenv("TILECARDS_SOFTWARE_RENDERER");
+    if (!software && !std::getenv("DISPLAY") && !StartXvfb()) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto plain = reporter.ms.find("BM_PlainSdlSprites");
     if (plain != reporter.ms.end() && plain->second > 0) {
-        std::printf("\nFrame time against plain SDL2 drawing the same %d sprites (%.3f ms):\n", kSprites, plain->second);
+        std::printf("\nFrame time with SDL's %s renderer against plain SDL2 drawing the same %d sprites on it (%.3f ms):\n",
+                    Window::RendererName().c_str(), kSprites, plain->second);
         for (auto& [name, value] : reporter.ms)
             if (name != plain->first)
                 std::printf("  %-40s %8.3f ms  ratio %.2f\n", name.c_str(), value, value / plain->second);
     }
     Engine::Reset();
     Window::Close();
+    StopXvfb();
     return 0;
 }

@@ -1,4 +1,6 @@
 // Registers the components of tooltips, card views, the deck view, the pick popup and the hand.
+#include "game/GameTypes.h"
+
 #include <string>
 
 #include "engine/core/RectTransform.h"

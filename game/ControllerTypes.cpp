@@ -1,6 +1,7 @@
 #include "game/DemoGameManager.h"
 #include "game/FlyingBonusUI.h"
 #include "game/GameScreenUI.h"
+#include "game/GameTypes.h"
 #include "game/StatDisplayUI.h"
 #include "game/UIManager.h"
 

@@ -1,4 +1,6 @@
 // Registers the components of pointer input, screens, popups, cutscenes, tips and the mission map.
+#include "game/GameTypes.h"
+
 #include "game/BaseScreen.h"
 #include "game/DemoPointerSource.h"
 #include "game/GameMapUI.h"

@@ -12,7 +12,8 @@ if [ ! -x "$binary" ]; then
   cmake --build "$(dirname "$binary")" --target tilecards
 fi
 work=$(mktemp -d)
-trap 'kill $app $sampler $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+# The program runs in a process group of its own (setsid), stopped whole: nothing it starts outlives the run.
+trap 'kill -- -$app 2>/dev/null || true; kill $sampler $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 
 exec 3> >(cat >"$work/display")
 Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 2>/dev/null &
@@ -20,10 +21,11 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$work/display")"
 
-HOME=$work XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state XDG_CACHE_HOME=${MESA_CACHE_PARENT:-$work/cache} \
+# A session bus address that leads nowhere: without one, libdbus would fork to start a bus.
+DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent HOME=$work XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state XDG_CACHE_HOME=${MESA_CACHE_PARENT:-$work/cache} \
   TILECARDS_STORE_TEST_USER=bench QELT_GAME_ID=${QELT_GAME_ID:-12345} \
   UMENG_CLIENT_ID_ANDROID=${UMENG_CLIENT_ID_ANDROID:-0123456789abcdef01234567} \
-  "$binary" >"$work/out.log" 2>&1 &
+  setsid "$binary" >"$work/out.log" 2>&1 &
 app=$!
 
 # One line per sample: stage, RssAnon kB, VmRSS kB. The stage file is replaced whole, so that the sampler
@@ -41,12 +43,15 @@ wait_line() {
   for _ in $(seq 300); do grep -qF -- "$1" "$work/out.log" && return 0; sleep 0.05; done
   echo "memory_road: no line \"$1\"; the log ends:" >&2; tail -5 "$work/out.log" >&2; exit 1
 }
+# `mousemove --sync` waits until the pointer has moved, so every move must go somewhere else: a click at the
+# point the pointer is already at (the display starts with it at the centre) would wait for a motion that never
+# comes.
 click() { xdotool mousemove --sync "$1" "$2" click 1; }
 
 wait_line 'Renderer: first frame of scene "Game"'
 stage intro
 sleep 1
-for _ in 1 2 3 4 5 6; do click 640 360; sleep 0.6; done
+for x in 660 640 660 640 660 640; do click "$x" 360; sleep 0.6; done
 stage map
 sleep 2
 click 240 540  # the first battle spot
@@ -56,7 +61,7 @@ xdotool mousemove --sync 640 600 sleep 0.5 mousemove --sync 640 560 sleep 0.3 mo
 for y in 540 500 460 420 380 340; do xdotool mousemove --sync 600 "$y"; sleep 0.1; done
 xdotool mouseup 1
 sleep 2
-kill $app
+kill -- -$app
 wait $app 2>/dev/null || true
 sleep 0.1
 

@@ -11,7 +11,6 @@
 #include "engine/core/Transform.h"
 #include "engine/core/Version.h"
 #include "engine/routine/Routine.h"
-#include "engine/tween/Tween.h"
 
 namespace engine {
 
@@ -31,6 +30,7 @@ struct State {
     int nextHookId = 1;
     int runningHooks = 0;
     bool removedHooks = false;
+    std::vector<void (*)(const Component&)> destroyHooks;
     std::mutex postMutex;
     std::vector<std::function<void()>> posted;
     std::vector<std::function<void()>> running;  // the posted functions being run
@@ -73,10 +73,6 @@ void RunPosted() {
 }
 
 }  // namespace
-
-// Destroys an object at once with its callbacks: OnDisable where enabled, OnDestroy where awoken, then
-// removal. Used at the end of the frame and by scene unloads.
-void DestroyNow(Object* object);
 
 struct EngineAccess {
     static bool IsTransformComponent(Component* c) { return c->IsTransform(); }
@@ -135,7 +131,7 @@ std::unique_ptr<GameObject> Detach(GameObject* go) {
 
 void EndComponent(Component* c) {
     Routines::StopOwnedBy(c);
-    Tweens::KillOwnedBy(*c);
+    for (auto hook : S().destroyHooks) hook(*c);
     EngineAccess::RunOnDestroy(c);
 }
 
@@ -226,6 +222,8 @@ int Engine::AddHook(FramePhase phase, std::function<void()> hook) {
         {id, std::make_shared<const std::function<void()>>(std::move(hook))});
     return id;
 }
+
+void Engine::AddDestroyHook(void (*hook)(const Component& component)) { S().destroyHooks.push_back(hook); }
 
 void Engine::RemoveHook(int id) {
     auto& s = S();

@@ -22,6 +22,9 @@ namespace engine {
 
 enum class FramePhase { Input, Events, Async, Tweens, Render, Count };
 
+class Component;
+class Object;
+
 class Engine {
 public:
     static void Step(double dt);
@@ -30,6 +33,10 @@ public:
     // Adds a hook run in `phase` every frame, in the order added; returns an id for RemoveHook.
     static int AddHook(FramePhase phase, std::function<void()> hook);
     static void RemoveHook(int id);
+
+    // Adds a hook run for each component as its destroy walk ends it, before its OnDestroy, so that a layer
+    // above the core (tweens) lets go of what the component owns there. Hooks stay until the process ends.
+    static void AddDestroyHook(void (*hook)(const Component& component));
 
     // Runs `fn` on the main loop in the Async phase of the next frame (or of this frame if that phase has
     // not begun). Safe to call from any thread.
@@ -47,6 +54,10 @@ public:
     // wait until the outermost walk is over.
     static bool InDestroyWalk();
 };
+
+// Internal to the engine: destroys an object at once with its callbacks (OnDisable where enabled, OnDestroy where
+// awoken, then removal). Used at the end of the frame, by scene unloads and by the document loader.
+void DestroyNow(Object* object);
 
 // While one is alive, destroys, scene unloads and Reset requested (even outside a frame) wait until the last
 // hold ends; for code that walks objects and runs callbacks that may destroy what it walks.

@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -14,6 +16,13 @@ namespace engine {
 class Component;
 class Transform;
 class Scene;
+
+// What the objects built from one document share of it, so that any of them can be copied as a template: the
+// parsed document once (each object points at its own description inside it). The document reader fills it in.
+struct SourceDocument {
+    std::string name;
+    std::shared_ptr<const nlohmann::json> root;
+};
 
 class GameObject : public Object {
 public:
@@ -102,8 +111,8 @@ public:
 
     // The document this object was built from, when it was loaded from one (used to copy scene templates): shared
     // by every object built from it, with this object's description inside it.
-    std::shared_ptr<const void> sourceDocument;
-    const void* sourceDescription = nullptr;
+    std::shared_ptr<const SourceDocument> sourceDocument;
+    const nlohmann::json* sourceDescription = nullptr;
 
     // Internal to the engine: objects built by the document loader wait for FinishCreation before their
     // components' Awake and OnEnable run.

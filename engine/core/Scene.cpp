@@ -34,9 +34,6 @@ void DestroySceneObjects(Scene& scene);
 
 }  // namespace
 
-// Internal to the engine: destroys an object at once, with its callbacks.
-void DestroyNow(Object* object);
-
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> out;
     for (auto& r : roots)

@@ -2,8 +2,6 @@
 #include "engine/reflect/EngineTypes.h"
 #include "engine/core/Camera.h"
 #include "engine/reflect/Registry.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
 
 namespace engine {
 
@@ -15,14 +13,6 @@ void RegisterCoreTypes() {
         .Field("farClipPlane", &Camera::farClipPlane)
         .Field("backgroundColor", &Camera::backgroundColor)
         .Field("isMain", &Camera::isMain);
-    reflect::Component<Canvas>("Canvas")
-        .Field("scaleFactor", &Canvas::scaleFactor, reflect::Min(0.001))
-        .Field("referenceResolution", &Canvas::referenceResolution)
-        .Field("sortingOrder", &Canvas::sortingOrder);
-    reflect::Component<CanvasGroup>("CanvasGroup")
-        .Field("alpha", &CanvasGroup::alpha, reflect::Range{0, 1})
-        .Field("interactable", &CanvasGroup::interactable)
-        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
 }
 
 }  // namespace engine

@@ -12,18 +12,7 @@
 #include "engine/reflect/Assets.h"
 #include "engine/reflect/DocumentReader.h"
 
-namespace engine {
-void DestroyNow(Object* object);
-}
-
 namespace engine::reflect {
-
-// What the objects built from one document share of it, so that any of them can be copied as a template: the
-// parsed document once (each object points at its own description inside it).
-struct SourceDocument {
-    std::string name;
-    std::shared_ptr<const Json> root;
-};
 
 namespace {
 
@@ -490,13 +479,13 @@ GameObject* Instantiate(const TemplateRef& original, Transform* parent) {
 }
 
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
-    auto source = std::static_pointer_cast<const reflect::SourceDocument>(original.sourceDocument);
+    const auto& source = original.sourceDocument;
     if (!source || !source->root || !original.sourceDescription) {
         Log::Error("Cannot copy \"" + original.GetName() + "\": it was not built from a document");
         return nullptr;
     }
     return reflect::InstantiateDescription(source->name, source->root,
-                                           *static_cast<const reflect::Json*>(original.sourceDescription), parent);
+                                           *original.sourceDescription, parent);
 }
 
 }  // namespace engine

@@ -9,12 +9,11 @@
 
 namespace engine {
 class Scene;
+struct SourceDocument;
 class Transform;
 }  // namespace engine
 
 namespace engine::reflect {
-
-struct SourceDocument;
 
 class DocumentReader : public ReadContext {
 public:

@@ -2,7 +2,7 @@
 // Registration of the engine's own component and asset types, one function per module.
 namespace engine {
 
-void RegisterEngineTypes();  // all of the below, once
+void RegisterEngineTypes();  // all of the below, once (in the library `engine`, which links every module)
 void RegisterCoreTypes();
 void RegisterRenderTypes();
 void RegisterUiTypes();

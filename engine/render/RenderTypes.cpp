@@ -4,9 +4,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SpriteTable.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/WorldText.h"
+#include "engine/text/TextLayout.h"
 
 namespace engine {
 
@@ -23,9 +21,6 @@ void RegisterRenderTypes() {
                                                                  {"Bottom", text::VerticalAlignment::Bottom}});
     reflect::Enum<text::TextOverflow>("TextOverflow", {{"Overflow", text::TextOverflow::Overflow},
                                                        {"Truncate", text::TextOverflow::Truncate}});
-    Image::RegisterType();
-    Text::RegisterType();
-    WorldText::RegisterType();
     SpriteRenderer::RegisterType();
     BoxRenderer::RegisterType();
 }

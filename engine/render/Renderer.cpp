@@ -12,11 +12,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/Sprite.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
 
 namespace engine {
 
@@ -25,6 +24,8 @@ namespace {
 Renderer* installed = nullptr;
 std::unique_ptr<Renderer> owned;
 int hookId = 0;
+void (*screenRoots)(std::vector<const GameObject*>&) = nullptr;
+float (*opacity)(const GameObject&) = nullptr;
 
 struct ViewVertex {
     glm::vec3 position;  // view space
@@ -85,7 +86,7 @@ struct Renderer::Impl {
     };
     std::vector<Item> worldItems, screenItems;
     std::vector<Sprite*> pendingSprites;  // named by Prepare, pixels still in their files
-    std::vector<Canvas*> canvases;
+    std::vector<const GameObject*> canvases;
     uint64_t lastActiveScene = 0;
 
     // One line the first time each scene is drawn: launch times are read from it.
@@ -170,7 +171,7 @@ public:
     Drawable::Space GetSpace() const override { return space; }
     const Component& Current() const override { return *current; }
     float Alpha() override {
-        if (!alpha) alpha = CanvasGroup::EffectiveAlpha(current->GetGameObject());
+        if (!alpha) alpha = opacity ? opacity(current->GetGameObject()) : 1.0f;
         return *alpha;
     }
     FontLibrary& Fonts() override { return renderer.Fonts(); }
@@ -335,6 +336,9 @@ void Renderer::Uninstall() {
 
 Renderer* Renderer::Current() { return installed; }
 
+void Renderer::SetScreenRootsHook(void (*roots)(std::vector<const GameObject*>& out)) { screenRoots = roots; }
+void Renderer::SetOpacityHook(float (*hook)(const GameObject& object)) { opacity = hook; }
+
 void Renderer::SetBackend(std::unique_ptr<RenderBackend> backend) {
     assert(!impl->backend && backend && "a renderer's back end is set once");
     impl->backend = std::move(backend);
@@ -446,16 +450,9 @@ void Renderer::DrawFrame() {
                          [](const Item& a, const Item& b) { return a.depth > b.depth; });
     }
     s.canvases.clear();
-    for (Canvas* c : FindObjectsOfType<Canvas>()) {
-        if (!c->IsActiveAndEnabled()) continue;
-        const GameObject* parent = c->GetGameObject().Parent();
-        if (parent && Canvas::Of(*parent)) continue;  // a nested canvas draws with its parent's hierarchy
-        s.canvases.push_back(c);
-    }
-    std::stable_sort(s.canvases.begin(), s.canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* canvas : s.canvases)
-        drawablesUnder(canvas->GetGameObject(), Drawable::Space::Screen,
+    if (screenRoots) screenRoots(s.canvases);
+    for (const GameObject* canvas : s.canvases)
+        drawablesUnder(*canvas, Drawable::Space::Screen,
                        [&](Drawable& d, Component& c) { s.screenItems.push_back({&d, &c, 0}); });
 
     // The world's items through the camera, then the canvases' items.

@@ -10,12 +10,14 @@
 // can be read after a step and before the next one.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/RenderBackend.h"
 
 namespace engine {
 
 class FontLibrary;
+class GameObject;
 class Sprite;
 
 class Renderer {
@@ -42,6 +44,12 @@ public:
     static void Uninstall();
     // The installed renderer, or none.
     static Renderer* Current();
+
+    // The interface layer sits above drawing and installs these with its first canvas and canvas group: the roots
+    // drawn in screen space, in drawing order (appended to `out`), and an object's opacity. Until then nothing is
+    // drawn in screen space and everything is opaque.
+    static void SetScreenRootsHook(void (*roots)(std::vector<const GameObject*>& out));
+    static void SetOpacityHook(float (*opacity)(const GameObject& object));
 
     // Draws the frame (the frame loop calls this; tests may too).
     void DrawFrame();

@@ -1,6 +1,7 @@
 #include "engine/tween/Tween.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -10,7 +11,6 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/CanvasGroup.h"
 
 namespace engine {
 
@@ -50,6 +50,8 @@ struct Module {
     std::unordered_map<const Component*, int> owners;  // owner -> tweens it was given (running or not)
     bool installed = false;
 };
+
+Tweens::FadeHook fadeHook;
 
 Module& M() {
     static Module m;
@@ -109,6 +111,7 @@ std::shared_ptr<TweenState> NewState(Component& target, float duration) {
     if (!m.installed) {
         m.installed = true;
         Engine::AddHook(FramePhase::Tweens, Run);
+        Engine::AddDestroyHook([](const Component& owner) { Tweens::KillOwnedBy(owner); });
     }
     auto s = std::make_shared<TweenState>();
     s->target = Ref<Component>(&target);
@@ -226,9 +229,12 @@ Tween Tweens::RotateY(Transform& target, float degrees, float duration) {
     return Tween(s);
 }
 
+void Tweens::SetFadeHook(const FadeHook& hook) { fadeHook = hook; }
+
 Tween Tweens::Fade(CanvasGroup& target, float to, float duration) {
-    return Tween(Start(target, std::clamp(to, 0.0f, 1.0f), duration, [](CanvasGroup& g) { return g.alpha; },
-                 [](CanvasGroup& g, float a) { g.alpha = std::clamp(a, 0.0f, 1.0f); }));
+    assert(fadeHook.component && "the fade hook comes with the first canvas group");
+    return Tween(Start(fadeHook.component(target), std::clamp(to, 0.0f, 1.0f), duration, fadeHook.alpha,
+                       fadeHook.setAlpha));
 }
 
 int Tweens::Kill(const GameObject& object) {

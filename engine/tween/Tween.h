@@ -75,6 +75,15 @@ public:
     // The group's alpha, kept within [0, 1].
     static Tween Fade(CanvasGroup& target, float alpha, float duration);
 
+    // A fade reaches its canvas group through the interface layer, which sits above the tweens and installs this
+    // with its first canvas group.
+    struct FadeHook {
+        Component& (*component)(CanvasGroup& group) = nullptr;
+        float (*alpha)(Component& group) = nullptr;
+        void (*setAlpha)(Component& group, float alpha) = nullptr;
+    };
+    static void SetFadeHook(const FadeHook& hook);
+
     // Kills every running tween whose target is on `object` (its transform or one of its components); children
     // keep theirs. Returns how many were killed.
     static int Kill(const GameObject& object);

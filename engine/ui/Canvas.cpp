@@ -4,8 +4,31 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
+
+namespace {
+
+// The renderer's screen-space roots: the active top-level canvases by sort order (a nested canvas draws with its
+// parent's hierarchy).
+void ScreenRoots(std::vector<const GameObject*>& out) {
+    static std::vector<Canvas*> canvases;  // kept between frames
+    canvases.clear();
+    for (Canvas* c : FindObjectsOfType<Canvas>()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        const GameObject* parent = c->GetGameObject().Parent();
+        if (parent && Canvas::Of(*parent)) continue;
+        canvases.push_back(c);
+    }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (const Canvas* c : canvases) out.push_back(&c->GetGameObject());
+}
+
+}  // namespace
+
+Canvas::Canvas() { Renderer::SetScreenRootsHook(ScreenRoots); }
 
 RectTransform* Canvas::Rect() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
 

@@ -9,6 +9,7 @@ namespace engine {
 
 class Canvas : public Component {
 public:
+    Canvas();
     const char* TypeName() const override { return "Canvas"; }
 
     float scaleFactor = 1.0f;

@@ -1,8 +1,19 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
+#include "engine/render/Renderer.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
+
+CanvasGroup::CanvasGroup() {
+    Renderer::SetOpacityHook(EffectiveAlpha);
+    Tweens::SetFadeHook({[](CanvasGroup& g) -> Component& { return g; },
+                         [](Component& g) { return static_cast<CanvasGroup&>(g).alpha; },
+                         [](Component& g, float a) { static_cast<CanvasGroup&>(g).alpha = std::clamp(a, 0.0f, 1.0f); }});
+}
 
 float CanvasGroup::EffectiveAlpha(const GameObject& object) {
     float a = 1.0f;

@@ -6,6 +6,7 @@ namespace engine {
 
 class CanvasGroup : public Component {
 public:
+    CanvasGroup();
     const char* TypeName() const override { return "CanvasGroup"; }
 
     float alpha = 1.0f;

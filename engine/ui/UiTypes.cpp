@@ -1,11 +1,16 @@
 #include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Registry.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/WorldText.h"
 
 namespace engine {
 
@@ -88,6 +93,17 @@ void GridLayoutGroup::RegisterType() {
 }
 
 void RegisterUiTypes() {
+    reflect::Component<Canvas>("Canvas")
+        .Field("scaleFactor", &Canvas::scaleFactor, reflect::Min(0.001))
+        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("sortingOrder", &Canvas::sortingOrder);
+    reflect::Component<CanvasGroup>("CanvasGroup")
+        .Field("alpha", &CanvasGroup::alpha, reflect::Range{0, 1})
+        .Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+    Image::RegisterType();
+    Text::RegisterType();
+    WorldText::RegisterType();
     reflect::Enum<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
                                              {"UpperCenter", TextAnchor::UpperCenter},
                                              {"UpperRight", TextAnchor::UpperRight},

@@ -11,6 +11,7 @@
 #include "app/AppLoop.h"
 #include "app/demo/DemoBehaviours.h"
 #include "engine/audio/Audio.h"
+#include "engine/catalogue/Catalogue.h"
 #include "engine/core/Log.h"
 #include "engine/core/LogText.h"
 #include "engine/core/Paths.h"
@@ -18,6 +19,7 @@
 #include "engine/core/Settings.h"
 #include "engine/reflect/EngineTypes.h"
 #include "engine/render/Window.h"
+#include "engine/runtime/ManagedRuntime.h"
 #include "game/GameTypes.h"
 #include "model/ModelTypes.h"
 #include "sdk/SdkTypes.h"
@@ -115,6 +117,8 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (std::string missing = engine::Paths::MissingFolders(); !missing.empty()) return Fatal(missing);
+    if (std::string problem = engine::Settings::FileProblem(); !problem.empty()) return Fatal(problem);
     if (!options.headless && !HasDisplay()) {
         std::fprintf(stderr,
                      "tilecards: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); run it "
@@ -124,6 +128,18 @@ int main(int argc, char** argv) {
 
     std::string logPath = engine::Paths::StateDir() + "/tilecards.log";
     if (!engine::Log::AddFileSink(logPath)) engine::Log::Warning("Cannot write the log file " + engine::OutsideText(logPath));
+
+    std::error_code ec;
+    engine::Paths::SetContentDir(std::filesystem::absolute(engine::Paths::ContentDir(), ec).string());
+    if (!options.screenshotPath.empty())
+        options.screenshotPath = std::filesystem::absolute(options.screenshotPath, ec).string();
+    // A remote root that is a relative folder is taken from where the program was started, before it moves.
+    if (auto root = engine::Settings::Get(engine::Catalogue::RemoteRootSetting);
+        root && root->find("://") == std::string::npos && root->front() != '/')
+        engine::Settings::Override(engine::Catalogue::RemoteRootSetting,
+                                   std::filesystem::absolute(*root, ec).string());
+    if (std::string error; !engine::ManagedRuntime::KeepCrashDumpsIn(engine::Paths::StateDir() + "/crash", error))
+        engine::Log::Warning("Crash dumps: " + error);
 
     std::string content = engine::Paths::ContentDir();
     if (!std::filesystem::is_directory(content))

@@ -45,6 +45,6 @@ void GameMapUI::RegisterType() {
     auto builder = engine::reflect::Component<GameMapUI>("GameMapUI");
     ScreenFields(builder)
         .Field("mapSpots", &GameMapUI::mapSpots)
-        .Field("spotsTemplate", &GameMapUI::spotsTemplate)
+        .Field("spotsTemplate", &GameMapUI::spotsTemplate, engine::reflect::BuiltWithDocument{})
         .Field("spotsParent", &GameMapUI::spotsParent);
 }

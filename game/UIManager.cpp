@@ -1,5 +1,7 @@
 #include "game/UIManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/reflect/Registry.h"
 #include "engine/ui/Button.h"
@@ -46,10 +48,16 @@ void UIManager::OnNewTurn(PlayData& playData) {
 void UIManager::DisplayBonus(EResourceType resourceDisplayed, int amount, glm::vec3 from, EResourceType targetResource,
                              std::function<void()> onCompleteCallback) {
     const glm::vec3 to = gameScreenUI ? gameScreenUI->GetResourcePosition(targetResource) : glm::vec3(0.0f);
-    HelperTools::NormalizePool(flyingBonuses, flyingBonusPrefab, &GetTransform(), amount);
-    for (int i = 0; i < amount && i < static_cast<int>(flyingBonuses.size()); ++i)
+    const int tokens = std::min(amount, MaxTokens);
+    HelperTools::NormalizePool(flyingBonuses, flyingBonusPrefab, &GetTransform(), tokens);
+    for (int i = 0; i < tokens && i < static_cast<int>(flyingBonuses.size()); ++i) {
+        const int units = amount / tokens + (i < amount % tokens ? 1 : 0);
+        auto arrive = units == 1 ? onCompleteCallback : [onCompleteCallback, units] {
+            for (int unit = 0; unit < units; ++unit) onCompleteCallback();
+        };
         flyingBonuses[size_t(i)]->RunAnimation(resourceDisplayed, from, glm::vec2(to.x, to.y),
-                                               static_cast<float>(i) * TokenInterval, onCompleteCallback);
+                                               static_cast<float>(i) * TokenInterval, std::move(arrive));
+    }
 }
 
 void UIManager::NextTurn() {

@@ -39,7 +39,9 @@ public:
     void UpdateData(const PlayData& playData) override;
     // A turn start: the hand is shown, the counters refreshed, the next-turn button made interactable.
     void OnNewTurn(PlayData& playData);
-    // Tokens leave 0.15 s apart and fly 0.4 s; each arrival runs the action once. Flights are never cancelled.
+    // Tokens leave 0.15 s apart and fly 0.4 s; each arrival runs the action once per unit it carries. At most
+    // MaxTokens fly for one delivery: a larger amount is shared out among them, the first ones carrying one
+    // unit more. Flights are never cancelled.
     void DisplayBonus(EResourceType resourceDisplayed, int amount, glm::vec3 from, EResourceType targetResource,
                       std::function<void()> onCompleteCallback) override;
     // The next-turn button's click: makes the button non-interactable and runs the next-turn action.
@@ -64,6 +66,7 @@ public:
     const std::vector<engine::Ref<FlyingBonusUI>>& FlyingBonuses() const { return flyingBonuses; }
 
     static constexpr float TokenInterval = 0.15f;
+    static constexpr int MaxTokens = 30;
 
 private:
     static engine::Ref<UIManager> instance;

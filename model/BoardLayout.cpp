@@ -10,6 +10,8 @@
 TerrainGrid BoardLayout::GenerateLevel(const BattleInfo& battleInfo) {
     const glm::ivec2 dimension = battleInfo.boardDimension;
     TerrainGrid grid(dimension.x, dimension.y, ETerrainType::Meadow);
+    // Tiles left unplaced, by terrain in the order they ran out: reported in one line for the board.
+    std::vector<std::pair<ETerrainType, int>> unplaced;
     for (const auto& entry : battleInfo.amountOfTerrains) {
         const ETerrainType terrain = entry.value1;
         const bool edges = terrain == ETerrainType::Town || terrain == ETerrainType::Church;
@@ -19,7 +21,9 @@ TerrainGrid BoardLayout::GenerateLevel(const BattleInfo& battleInfo) {
         std::vector<glm::ivec2> free = GetFreeTiles(grid, edges, corners);
         for (int32_t n = 0; n < entry.value2; ++n) {
             if (free.empty()) {
-                engine::Log::Error(engine::Format("Can't generate {0}", EnumName(terrain)));
+                auto it = std::find_if(unplaced.begin(), unplaced.end(), [&](auto& u) { return u.first == terrain; });
+                if (it == unplaced.end()) unplaced.emplace_back(terrain, 1);
+                else ++it->second;
                 continue;
             }
             int index = engine::Random::Range(0, static_cast<int>(free.size()));
@@ -33,6 +37,13 @@ TerrainGrid BoardLayout::GenerateLevel(const BattleInfo& battleInfo) {
                 }
             }
         }
+    }
+    if (!unplaced.empty()) {
+        std::string what;
+        for (auto& [terrain, count] : unplaced)
+            what += (what.empty() ? "" : ", ") + engine::Format("{0} ({1} {2})", EnumName(terrain), count,
+                                                                 count == 1 ? "tile" : "tiles");
+        engine::Log::Error("Can't generate " + what + ": no free cell left for them, they stay Meadow");
     }
     return grid;
 }

@@ -43,18 +43,28 @@ struct Codec<EnumTable<T, Required>> {
 
 namespace reflect = engine::reflect;
 
+// The bounds of authored numbers: amounts of a resource, counts (of cards, tiles, turns), board sides (what the
+// battle camera frames: up to 8 tiles of the board's pitch either way).
+constexpr reflect::Range Amount{0, 99};
+constexpr reflect::Range PositiveAmount{1, 99};
+constexpr reflect::Range Count{0, 50};
+constexpr reflect::Range PositiveCount{1, 50};
+constexpr reflect::Range BoardSide{1, 8};
+
 template <>
 void Set2<ETerrainType, int32_t>::RegisterType() {
     reflect::Record<Set2<ETerrainType, int32_t>>("TerrainAmount")
         .Field("value1", &Set2<ETerrainType, int32_t>::value1)
-        .Field("value2", &Set2<ETerrainType, int32_t>::value2);
+        .Field("value2", &Set2<ETerrainType, int32_t>::value2, Count)
+        .Require({"value1", "value2"});
 }
 
 template <>
 void Set2<std::shared_ptr<CardInfo>, int32_t>::RegisterType() {
     reflect::Record<Set2<std::shared_ptr<CardInfo>, int32_t>>("CardAmount")
         .Field("value1", &Set2<std::shared_ptr<CardInfo>, int32_t>::value1)
-        .Field("value2", &Set2<std::shared_ptr<CardInfo>, int32_t>::value2);
+        .Field("value2", &Set2<std::shared_ptr<CardInfo>, int32_t>::value2, Count)
+        .Require({"value2"});
 }
 
 namespace {
@@ -75,6 +85,13 @@ void CheckedField(reflect::TypeInfo& info, const char* name, M T::*member, Check
                                const std::string error = check(static_cast<T*>(o)->*member);
                                if (!error.empty()) ctx.Fail(error);
                            }});
+}
+
+// A field that another field's value makes necessary: without it the face would act on a silent default.
+void NeedsField(const reflect::Json& object, const char* field, const std::string& because, reflect::ReadContext& ctx) {
+    if (object.contains(field)) return;
+    reflect::Scope scope(ctx, field);
+    ctx.Fail("missing: CardInfo needs this field " + because);
 }
 
 // Every terrain a battle places or a card names needs a tile template; None has none.
@@ -142,27 +159,37 @@ void RegisterAssets() {
         .Field("id", &CardInfo::id)
         .Field("secondaryCard", &CardInfo::secondaryCard)
         .Field("rarity", &CardInfo::rarity)
-        .Field("costNum", &CardInfo::costNum)
+        .Field("costNum", &CardInfo::costNum, Amount)
         .Field("costType", &CardInfo::costType)
-        .Field("productionNum", &CardInfo::productionNum)
+        .Field("productionNum", &CardInfo::productionNum, Amount)
         .Field("productionType", &CardInfo::productionType)
         .Field("specialCondition", &CardInfo::specialCondition)
-        .Field("specialBonusNum", &CardInfo::specialBonusNum)
+        .Field("specialBonusNum", &CardInfo::specialBonusNum, Amount)
         .Field("specialBonusType", &CardInfo::specialBonusType)
         .Field("specialAction", &CardInfo::specialAction);
     CheckedField(card, "terrain", &CardInfo::terrain, BoardTerrain);
     CheckedField(card, "specialTerrainType", &CardInfo::specialTerrainType, BoardTerrain);
     CheckedField(card, "transformIntoTerrain", &CardInfo::transformIntoTerrain, BoardTerrain);
+    reflect::TypeBuilder<CardInfo>(card)
+        .Require({"characterSprite", "id", "terrain", "rarity", "costNum", "costType", "productionNum",
+                  "productionType"})
+        .Check([](const reflect::Json& object, const CardInfo& face, reflect::ReadContext& ctx) {
+            if (face.specialCondition != ESpecialCondition::None)
+                for (const char* field : {"specialTerrainType", "specialBonusNum", "specialBonusType"})
+                    NeedsField(object, field, "when specialCondition is not None", ctx);
+            if (face.specialAction == ESpecialAction::TransformTerrain)
+                NeedsField(object, "transformIntoTerrain", "when specialAction is TransformTerrain", ctx);
+        });
 
     Set2<std::shared_ptr<CardInfo>, int32_t>::RegisterType();
     reflect::TypeInfo& game = AssetType<GameInfo>("GameInfo");
     CheckedField(game, "startingHand", &GameInfo::startingHand, StartingCards);
     reflect::TypeBuilder<GameInfo>(game)
-        .Field("numberOfCardsInHand", &GameInfo::numberOfCardsInHand, reflect::Min(0))
-        .Field("tileCooldown", &GameInfo::tileCooldown, reflect::Min(1))
-        .Field("startingFood", &GameInfo::startingFood, reflect::Min(1))
-        .Field("startingGold", &GameInfo::startingGold, reflect::Min(1))
-        .Field("startingArmy", &GameInfo::startingArmy, reflect::Min(1))
+        .Field("numberOfCardsInHand", &GameInfo::numberOfCardsInHand, Count)
+        .Field("tileCooldown", &GameInfo::tileCooldown, PositiveCount)
+        .Field("startingFood", &GameInfo::startingFood, PositiveAmount)
+        .Field("startingGold", &GameInfo::startingGold, PositiveAmount)
+        .Field("startingArmy", &GameInfo::startingArmy, PositiveAmount)
         .Field("maxPercentOfResourceIncomeFromTotalPower", &GameInfo::maxPercentOfResourceIncomeFromTotalPower,
                reflect::Range{0, 100});
 
@@ -170,15 +197,14 @@ void RegisterAssets() {
     reflect::TypeInfo& battle = AssetType<BattleInfo>("BattleInfo");
     CheckedField(battle, "amountOfTerrains", &BattleInfo::amountOfTerrains, BoardTerrains);
     reflect::TypeBuilder<BattleInfo>(battle)
-        .Field("boardDimension", &BattleInfo::boardDimension, reflect::Range{1, 64})
-        .Field("startingCrownAuthority", &BattleInfo::startingCrownAuthority, reflect::Min(1))
-        .Field("crownAuthorityBreakingPoints", &BattleInfo::crownAuthorityBreakingPoints)
-        .Field("crownPowerDamage", &BattleInfo::crownPowerDamage, reflect::Min(0))
-        .Field("startingCrownPower", &BattleInfo::startingCrownPower, reflect::Min(0))
-        .Field("crownPowerGrowthDuration", &BattleInfo::crownPowerGrowthDuration, reflect::Min(0))
-        .Field("minCrownPowerGrowthDuration", &BattleInfo::minCrownPowerGrowthDuration, reflect::Min(1))
-        .Field("crownPowerGrowthAccelerationDuration", &BattleInfo::crownPowerGrowthAccelerationDuration,
-               reflect::Min(0));
+        .Field("boardDimension", &BattleInfo::boardDimension, BoardSide)
+        .Field("startingCrownAuthority", &BattleInfo::startingCrownAuthority, PositiveAmount)
+        .Field("crownAuthorityBreakingPoints", &BattleInfo::crownAuthorityBreakingPoints, Amount)
+        .Field("crownPowerDamage", &BattleInfo::crownPowerDamage, Amount)
+        .Field("startingCrownPower", &BattleInfo::startingCrownPower, Amount)
+        .Field("crownPowerGrowthDuration", &BattleInfo::crownPowerGrowthDuration, Count)
+        .Field("minCrownPowerGrowthDuration", &BattleInfo::minCrownPowerGrowthDuration, PositiveCount)
+        .Field("crownPowerGrowthAccelerationDuration", &BattleInfo::crownPowerGrowthAccelerationDuration, Count);
 
     reflect::Record<CardReward>("CardReward")
         .Field("amountOfCards", &CardReward::amountOfCards)

@@ -34,6 +34,15 @@ Routine InitializeRoutine(std::shared_ptr<CatalogueOperation<CatalogueInitResult
     }
     s.localSet = localSet;
 
+    // Remote files are used through their cached copies: without a cache there is only the local content.
+    if (s.remote) {
+        if (std::string why = s.cache->Unusable(); !why.empty()) {
+            Log::Warning("Catalogue: the download cache " + s.cache->Folder() + " cannot be used (" + why +
+                         "); using local content only");
+            s.remote->CancelAll();
+            s.remote.reset();
+        }
+    }
     std::shared_ptr<IndexSet> remoteSet;
     if (s.remote) {
         remoteSet = std::make_shared<IndexSet>();

@@ -1,6 +1,10 @@
 #include "engine/catalogue/DownloadCache.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 #include "engine/core/Paths.h"
 #include "engine/crypto/Sha256.h"
@@ -23,6 +27,22 @@ bool Matches(const std::string& data, std::optional<std::int64_t> size, const st
 
 DownloadCache::DownloadCache(const std::string& cacheRoot, const std::string& remoteRoot)
     : folder(cacheRoot + "/" + Digest(remoteRoot).substr(0, 16)) {}
+
+std::string DownloadCache::Unusable() const {
+    for (const std::string& sub : {folder + "/files", folder + "/index"}) {
+        std::error_code ec;
+        std::filesystem::create_directories(sub, ec);
+        if (ec) return "cannot make " + sub + ": " + ec.message();
+        // A file written and removed again: the folder's mode bits do not tell (the owner may be root, the
+        // file system mounted read-only).
+        const std::string probe = sub + "/.probe" + std::to_string(::getpid());
+        int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) return "cannot write in " + sub + ": " + std::strerror(errno);
+        ::close(fd);
+        ::unlink(probe.c_str());
+    }
+    return "";
+}
 
 std::string DownloadCache::FilePath(const std::string& address) const {
     return folder + "/files/" + Digest(address) + ".bin";

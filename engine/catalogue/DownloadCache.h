@@ -14,6 +14,9 @@ public:
     DownloadCache(const std::string& cacheRoot, const std::string& remoteRoot);
 
     const std::string& Folder() const { return folder; }
+    // Empty when the folder is there (made if need be) and takes files; otherwise why it cannot be used (read
+    // only, a file in its place, ...).
+    std::string Unusable() const;
     std::string FilePath(const std::string& address) const;
     std::string IndexPath(const std::string& indexFile) const;
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifndef TILECARDS_DEFAULT_CONTENT_DIR
@@ -16,16 +16,11 @@
 namespace engine {
 namespace {
 
+// Empty when neither the variable nor HOME is set: there is no folder of the user's own to fall back on.
 std::string XdgDir(const char* variable, const char* fallback) {
-    const char* value = std::getenv(variable);
-    std::string base;
-    if (value && *value) {
-        base = value;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : "/tmp") + "/" + fallback;
-    }
-    return base + "/tilecards";
+    if (const char* value = std::getenv(variable); value && *value) return std::string(value) + "/tilecards";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/" + fallback + "/tilecards";
+    return "";
 }
 
 std::string& ContentDirValue() {
@@ -41,6 +36,16 @@ std::string& ContentDirValue() {
 std::string Paths::ConfigDir() { return XdgDir("XDG_CONFIG_HOME", ".config"); }
 std::string Paths::StateDir() { return XdgDir("XDG_STATE_HOME", ".local/state"); }
 std::string Paths::CacheDir() { return XdgDir("XDG_CACHE_HOME", ".cache"); }
+std::string Paths::MissingFolders() {
+    std::string missing;
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
+        if (const char* value = std::getenv(variable); value && *value) continue;
+        missing += std::string(missing.empty() ? "" : ", ") + variable;
+    }
+    if (const char* home = std::getenv("HOME"); (home && *home) || missing.empty()) return "";
+    return "HOME is not set, nor " + missing +
+           ": there is no folder of the user's own for the settings, the log and the game's state";
+}
 std::string Paths::ContentDir() { return ContentDirValue(); }
 void Paths::SetContentDir(std::string dir) { ContentDirValue() = std::move(dir); }
 
@@ -78,15 +83,46 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
-    // Read straight into the result, without a stream buffer's copy: supplements run to megabytes.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    in.seekg(0);
-    std::string data(static_cast<size_t>(size), '\0');
-    if (size > 0 && !in.read(data.data(), size)) return false;
+bool ReadFile(const std::string& path, std::string& out, std::string* error, bool* missing) {
+    auto fail = [&](const std::string& why, bool absent = false) {
+        if (error) *error = why;
+        if (missing) *missing = absent;
+        return false;
+    };
+    // Without O_NONBLOCK, opening a FIFO waits for a writer for ever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int code = errno;
+        if (code == ENOENT || code == ENOTDIR) return fail("not found", true);
+        return fail(std::string("cannot be opened: ") + std::strerror(code));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return fail(std::string("cannot be examined: ") + std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return fail("not a regular file");
+    if (static_cast<unsigned long long>(info.st_size) > MaxReadFileBytes)
+        return fail("larger than " + std::to_string(MaxReadFileBytes >> 20) + " MiB");
+    // Read to the end rather than to st_size: files of /sys report a size they do not have.
+    std::string data(static_cast<size_t>(info.st_size), '\0');
+    size_t done = 0;
+    for (;;) {
+        if (done == data.size()) {
+            if (data.size() > MaxReadFileBytes)
+                return fail("larger than " + std::to_string(MaxReadFileBytes >> 20) + " MiB");
+            data.resize(std::min(MaxReadFileBytes + 1, std::max<size_t>(4096, data.size() * 2)));
+        }
+        ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(std::string("cannot be read: ") + std::strerror(errno));
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    data.resize(done);
     out = std::move(data);
     return true;
 }

@@ -17,6 +17,7 @@ struct State {
     bool loaded = false;
     nlohmann::json file = nlohmann::json::object();
     std::map<std::string, std::optional<std::string>> overrides;
+    std::string problem;
 };
 
 State& GetState() {
@@ -28,8 +29,14 @@ void LoadFile(State& s) {
     if (s.loaded) return;
     s.loaded = true;
     s.file = nlohmann::json::object();
-    std::string text;
-    if (!ReadFile(Settings::FilePath(), text)) return;
+    s.problem.clear();
+    if (Paths::ConfigDir().empty()) return;  // the program stops on that before reading settings
+    std::string text, why;
+    bool missing = false;
+    if (!ReadFile(Settings::FilePath(), text, &why, &missing)) {
+        if (!missing) s.problem = "the settings file " + Settings::FilePath() + " cannot be read: " + why;
+        return;
+    }
     std::string error;
     // The file holds keys and tokens: a parse error says where, never what it read.
     auto parsed = ParseJson(text, Settings::FilePath(), error, {.quoteText = false});
@@ -44,6 +51,13 @@ void LoadFile(State& s) {
 }  // namespace
 
 std::string Settings::FilePath() { return Paths::ConfigDir() + "/settings.json"; }
+
+std::string Settings::FileProblem() {
+    auto& s = GetState();
+    std::lock_guard lock(s.mutex);
+    LoadFile(s);
+    return s.problem;
+}
 
 std::optional<std::string> Settings::Get(const std::string& name) {
     auto& s = GetState();

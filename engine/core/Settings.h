@@ -15,6 +15,9 @@ public:
     static std::optional<std::string> Get(const std::string& name);
     static std::string GetOr(const std::string& name, const std::string& fallback);
     static std::string FilePath();
+    // Empty when the settings file is a regular file or is missing (no settings); otherwise what is wrong with
+    // what stands in its place (a folder, a FIFO, a file too large), naming the file.
+    static std::string FileProblem();
     // Forgets the cached file so that the next Get reads it again (tests change it between cases).
     static void Reload();
     // Sets a value in memory for this process, above the environment and the file (tests, tools).

@@ -77,24 +77,24 @@ static ByteBuffer Compress(ByteView data) {
     return out;
 }
 
-static ByteBuffer Decompress(ByteView data, size_t cap) {
-    if (data.empty()) throw GzipFailure{"gzip: the input is empty"};
-    if (data[0] != 0x1f || (data.size() >= 2 && data[1] != 0x8b)) throw GzipFailure{"gzip: the input is not gzip data"};
-
+// Inflates every member of `data`. `room(produced)` gives the space for the next output bytes; the output is
+// counted, and refused once it passes `cap`. Returns the number of bytes produced.
+template <class Room>
+static size_t Inflate(ByteView data, size_t cap, Room room) {
     z_stream s{};
     int rc = inflateInit2(&s, GzipWindowBits);
     if (rc != Z_OK) throw GzipFailure{"gzip: cannot start the decompressor: " + ZlibMessage(s, rc)};
     InflateGuard guard{&s};
-
-    // One byte of room past the cap tells a stream that reaches the cap from one that passes it.
-    const size_t limit = cap == SIZE_MAX ? cap : cap + 1;
-    ByteBuffer out(std::min<size_t>({std::max<size_t>(data.size() * 4, 4096), 64u << 20, limit}));
     size_t consumed = 0;
     size_t produced = 0;
     for (;;) {
         RefillInput(s, data, consumed);
         size_t inBefore = s.avail_in;
-        PrepareOutput(s, out, produced, 64 * 1024, limit);
+        if (s.avail_out == 0) {
+            auto [at, size] = room(produced);
+            s.next_out = at;
+            s.avail_out = static_cast<uInt>(std::min(size, MaxChunk));
+        }
         size_t outBefore = s.avail_out;
         rc = inflate(&s, Z_NO_FLUSH);
         consumed += inBefore - s.avail_in;
@@ -108,9 +108,13 @@ static ByteBuffer Decompress(ByteView data, size_t cap) {
             size_t left = data.size() - consumed;
             bool nextMember = data[consumed] == 0x1f && (left == 1 || data[consumed + 1] == 0x8b);
             if (!nextMember) throw GzipFailure{"gzip: trailing garbage after the compressed data"};
+            uInt keep = s.avail_out;
+            Bytef* at = s.next_out;
             rc = inflateReset(&s);
             if (rc != Z_OK) throw GzipFailure{"gzip: " + ZlibMessage(s, rc)};
             s.avail_in = 0;
+            s.next_out = at;
+            s.avail_out = keep;
             continue;
         }
         if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT) throw GzipFailure{"gzip: corrupt data: " + ZlibMessage(s, rc)};
@@ -118,11 +122,27 @@ static ByteBuffer Decompress(ByteView data, size_t cap) {
         if (rc != Z_OK && rc != Z_BUF_ERROR) throw GzipFailure{"gzip: decompression failed: " + ZlibMessage(s, rc)};
         // No more input, room left for output, and the member is not finished: the data was cut short.
         if (consumed == data.size() && s.avail_out > 0) throw GzipFailure{"gzip: the data is truncated"};
-        // Defensive: room is always made while produced <= cap, so zlib cannot stall for want of output.
-        if (rc == Z_BUF_ERROR && s.avail_out == 0 && out.size() >= limit)
-            throw GzipFailure{"gzip: the data decompresses to more than " + std::to_string(cap) + " bytes"};
     }
-    out.resize(produced);
+    return produced;
+}
+
+// Two passes: the first checks the data and counts its output into one reused block, the second fills a
+// buffer of exactly that size. A bomb therefore costs one block, and good data its own size and one block,
+// never a buffer grown by doubling (which held the old and the new buffer at once: twice the cap).
+static ByteBuffer Decompress(ByteView data, size_t cap) {
+    if (data.empty()) throw GzipFailure{"gzip: the input is empty"};
+    if (data[0] != 0x1f || (data.size() >= 2 && data[1] != 0x8b)) throw GzipFailure{"gzip: the input is not gzip data"};
+    size_t total = 0;
+    {
+        ByteBuffer block(cap < GzipBlockBytes ? cap + 1 : GzipBlockBytes);
+        total = Inflate(data, cap, [&](size_t) { return std::pair{block.data(), block.size()}; });
+    }
+    ByteBuffer out(total);
+    std::uint8_t spare = 0;  // room for a byte past `total`, which Inflate refuses
+    size_t filled = Inflate(data, total, [&](size_t produced) {
+        return produced < out.size() ? std::pair{out.data() + produced, out.size() - produced} : std::pair{&spare, size_t{1}};
+    });
+    if (filled != total) throw GzipFailure{"gzip: the data changed while it was read"};
     return out;
 }
 

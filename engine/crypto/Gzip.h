@@ -12,6 +12,9 @@ namespace engine {
 // backend file the game handles. Bytes beyond it are never written, so a small input that expands without end
 // (a "gzip bomb") costs at most this much memory before it is refused.
 constexpr std::size_t GzipMaxOutputBytes = std::size_t{256} << 20;
+// The block a decompression checks and counts its output in before it allocates the output itself: at most
+// the output's size and one block are held at once.
+constexpr std::size_t GzipBlockBytes = std::size_t{1} << 20;
 
 // One complete gzip member holding all of `data`, at zlib's default compression level.
 // Fails only when zlib does (out of memory).
@@ -21,7 +24,8 @@ CryptoResult<ByteBuffer> GzipCompress(ByteView data);
 // Each member's CRC-32 and length are checked; the length stated in a trailer is never used to size
 // anything. Fails for input that is empty, not gzip (zlib or raw deflate streams included), corrupt,
 // truncated, or followed by bytes that do not start another member, and when the output would pass
-// `maxOutputBytes` (GzipMaxOutputBytes when none is given).
+// `maxOutputBytes` (GzipMaxOutputBytes when none is given). The data is inflated twice (checked and counted,
+// then written into a buffer of its exact size).
 CryptoResult<ByteBuffer> GzipDecompress(ByteView data, std::optional<std::size_t> maxOutputBytes = std::nullopt);
 
 }  // namespace engine

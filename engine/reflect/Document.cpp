@@ -293,6 +293,26 @@ void DocumentReader::DiscardBuilt() {
 
 // ---- codecs that need the reader ----
 
+void CheckTemplateBuilds(const TemplateRef& tmpl, ReadContext& ctx) {
+    const Template* t = tmpl.asset.get();
+    if (!t || !t->root || PlacingTemplate::Contains(t->address)) return;  // its own build checks it
+    PlacingTemplate placing(t->address);
+    auto* outer = dynamic_cast<DocumentReader*>(&ctx);
+    Scene* scene = outer && outer->scene ? outer->scene : SceneManager::GetActiveScene();
+    if (!scene) return;  // no scene to build in: the copies will report what fails
+    DocumentReader reader(t->address + ".json");
+    reader.source = std::make_shared<SourceDocument>(SourceDocument{t->address + ".json", t->root});
+    reader.scene = scene;
+    Scene* previous = SceneManager::GetActiveScene();
+    SceneManager::SetActiveScene(scene);
+    GameObject* root = reader.BuildObject(*t->root, nullptr, scene);
+    SceneManager::SetActiveScene(previous);
+    if (root) reader.templateRoot = root;
+    if (!reader.Failed()) reader.RunFixups();
+    reader.DiscardBuilt();
+    if (reader.Failed()) ctx.Fail(reader.Error());
+}
+
 void Codec<TemplateRef>::Read(const Json& j, TemplateRef& v, ReadContext& ctx) {
     v = {};
     if (j.is_null()) return;
@@ -399,6 +419,7 @@ bool BuildScene(Scene& scene, const std::string& path, std::string& error,
     }
     DocumentReader reader(name);
     reader.source = std::make_shared<SourceDocument>(SourceDocument{name, parsed});
+    reader.scene = &scene;
     {
         Scope s(reader, "objects");
         const Json& objects = doc["objects"];

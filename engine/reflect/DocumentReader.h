@@ -45,6 +45,8 @@ public:
     std::vector<Ref<GameObject>> built;
     // The document being read, shared with every object built from it (none: the objects cannot be copied).
     std::shared_ptr<const SourceDocument> source;
+    // The scene being built (none for a template copied at run time).
+    Scene* scene = nullptr;
 
 private:
     std::string FieldPath() const;

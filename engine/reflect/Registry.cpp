@@ -46,6 +46,7 @@ TypeInfo& Registry::Add(const std::string& name, TypeKind kind, std::type_index 
         assert(it->second->type == type && "two types registered under one name");
         it->second->fields.clear();
         it->second->methods.clear();
+        it->second->check = nullptr;
         return *it->second;
     }
     auto info = std::make_unique<TypeInfo>();
@@ -108,6 +109,13 @@ void ReadFields(const TypeInfo& info, const Json& object, void* target, ReadCont
         }
         field->read(it.value(), target, ctx);
     }
+    for (auto& field : info.fields) {
+        if (ctx.Failed()) return;
+        if (!field.required || object.contains(field.name)) continue;
+        Scope scope(ctx, field.name);
+        ctx.Fail("missing: " + info.name + " needs this field");
+    }
+    if (!ctx.Failed() && info.check) info.check(object, target, ctx);
 }
 
 void ReadBool(const Json& j, bool& v, ReadContext& ctx) {
@@ -212,12 +220,15 @@ void ReadEnum(const Json& j, std::type_index type, long long& v, ReadContext& ct
 }
 
 void CheckRange(const Json& j, double min, double max, ReadContext& ctx) {
+    // Whole bounds are written as integers: "between 0 and 99", not "0.0 and 99.0".
+    auto text = [](double v) {
+        return std::floor(v) == v && std::fabs(v) < 1e15 ? std::to_string(static_cast<long long>(v)) : Json(v).dump();
+    };
     auto check = [&](const Json& x) {
         if (!x.is_number()) return;
         double d = x.get<double>();
         if (d < min || d > max) {
-            std::string bound = std::isinf(max) ? "at least " + Json(min).dump()
-                                                : "between " + Json(min).dump() + " and " + Json(max).dump();
+            std::string bound = std::isinf(max) ? "at least " + text(min) : "between " + text(min) + " and " + text(max);
             ctx.Fail("value " + x.dump() + " out of range: must be " + bound);
         }
     };

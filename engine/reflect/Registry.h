@@ -65,6 +65,7 @@ struct Scope {
 struct FieldInfo {
     std::string name;
     std::function<void(const Json&, void* object, ReadContext&)> read;
+    bool required = false;  // a document that leaves it out is refused
 };
 
 struct MethodInfo {
@@ -83,6 +84,8 @@ struct TypeInfo {
     std::type_index type = typeid(void);
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    // Run once every field present was read: what one field needs of the others (ctx.Fail to refuse).
+    std::function<void(const Json& object, void* target, ReadContext&)> check;
     std::function<std::unique_ptr<engine::Component>()> createComponent;
     std::function<engine::Component*(GameObject&)> findComponent;
     std::function<std::shared_ptr<void>()> createAsset;
@@ -103,8 +106,8 @@ public:
     static std::string EnumName(std::type_index type);
 };
 
-// Reads every field of `info` present in `object` (JSON) into `target`; unknown fields are errors.
-// Keys in `skip` are left to the caller.
+// Reads every field of `info` present in `object` (JSON) into `target`; unknown fields and missing required
+// ones are errors; then runs the type's check. Keys in `skip` are left to the caller.
 void ReadFields(const TypeInfo& info, const Json& object, void* target, ReadContext& ctx,
                 std::initializer_list<const char*> skip = {});
 
@@ -274,6 +277,13 @@ struct Range {
 
 void CheckRange(const Json& j, double min, double max, ReadContext& ctx);
 
+// A template field whose copies are made after the document is loaded (spots built when a screen wakes): the
+// template is built once while the document is read, and thrown away, so that what it names (its assets)
+// fails the document's load rather than a later copy.
+struct BuiltWithDocument {};
+// Builds the template once and throws the copy away, without callbacks; fails `ctx` with the reason.
+void CheckTemplateBuilds(const TemplateRef& tmpl, ReadContext& ctx);
+
 template <class T>
 class TypeBuilder {
 public:
@@ -296,6 +306,27 @@ public:
                                    CheckRange(j, range.min, range.max, ctx);
                                    if (!ctx.Failed()) Codec<M>::Read(j, static_cast<T*>(o)->*member, ctx);
                                }});
+        return *this;
+    }
+    TypeBuilder& Field(const std::string& name, TemplateRef T::*member, BuiltWithDocument) {
+        info.fields.push_back({name, [member](const Json& j, void* o, ReadContext& ctx) {
+                                   Codec<TemplateRef>::Read(j, static_cast<T*>(o)->*member, ctx);
+                                   if (!ctx.Failed()) CheckTemplateBuilds(static_cast<T*>(o)->*member, ctx);
+                               }});
+        return *this;
+    }
+    // Marks fields registered before as required.
+    TypeBuilder& Require(std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            for (auto& field : info.fields)
+                if (field.name == name) field.required = true;
+        return *this;
+    }
+    // What the fields need of each other, checked on the value read.
+    TypeBuilder& Check(std::function<void(const Json& object, const T& value, ReadContext&)> check) {
+        info.check = [check](const Json& object, void* target, ReadContext& ctx) {
+            check(object, *static_cast<const T*>(target), ctx);
+        };
         return *this;
     }
     TypeBuilder& Method(const std::string& name, void (T::*fn)()) {

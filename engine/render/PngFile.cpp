@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
 
 #include "engine/render/RenderBackend.h"
@@ -20,7 +22,22 @@ bool BeginRead(const std::string& path, png_image& image, std::string& error) {
     return false;
 }
 
+std::atomic<size_t> pixelBytesHeld{0};
+
+// Takes `bytes` from the budget of pixels held at once; false, taking nothing, when they do not fit.
+bool TakePixelBytes(size_t bytes) {
+    size_t held = pixelBytesHeld.load();
+    do {
+        if (bytes > kPngPixelBudgetBytes - std::min(held, kPngPixelBudgetBytes)) return false;
+    } while (!pixelBytesHeld.compare_exchange_weak(held, held + bytes));
+    return true;
+}
+
 }  // namespace
+
+void ReturnPngPixels(size_t bytes) { pixelBytesHeld.fetch_sub(std::min(bytes, pixelBytesHeld.load())); }
+
+size_t PngPixelBytesHeld() { return pixelBytesHeld.load(); }
 
 bool ReadPngSize(const std::string& path, int& width, int& height, std::string& error) {
     png_image image;
@@ -30,6 +47,11 @@ bool ReadPngSize(const std::string& path, int& width, int& height, std::string& 
     if (image.width > largest || image.height > largest) {
         error = "it is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
                 " pixels, more than " + std::to_string(kLargestPngSide) + " on a side";
+        return false;
+    }
+    if (static_cast<long long>(image.width) * image.height > kLargestPngPixels) {
+        error = "it is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                " pixels, more than the " + std::to_string(kLargestPngPixels) + " (4096 x 4096) an image may have";
         return false;
     }
     width = static_cast<int>(image.width);
@@ -46,11 +68,19 @@ bool ReadPngRgba(const std::string& path, int width, int height, std::vector<uin
         return false;
     }
     image.format = PNG_FORMAT_RGBA;
+    const size_t bytes = PNG_IMAGE_SIZE(image);
+    if (static_cast<long long>(image.width) * image.height > kLargestPngPixels || !TakePixelBytes(bytes)) {
+        error = "its pixels would take the images held at once past " + std::to_string(kPngPixelBudgetBytes >> 20) +
+                " MiB";
+        png_image_free(&image);
+        return false;
+    }
     try {
-        out.resize(PNG_IMAGE_SIZE(image));
+        out.resize(bytes);
     } catch (const std::exception& e) {
         error = e.what();
         png_image_free(&image);
+        ReturnPngPixels(bytes);
         return false;
     }
     bool ok = png_image_finish_read(&image, nullptr, out.data(), 0, nullptr) != 0;  // frees the image
@@ -58,6 +88,7 @@ bool ReadPngRgba(const std::string& path, int width, int height, std::vector<uin
         error = image.message;
         png_image_free(&image);
         std::vector<uint8_t>().swap(out);
+        ReturnPngPixels(bytes);
     }
     return ok;
 }

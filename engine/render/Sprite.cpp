@@ -66,6 +66,7 @@ std::vector<uint8_t>& Sprite::MutablePixels() {
 void Sprite::ReleasePixels() {
     if (sourcePath.empty() || !resident) return;
     std::vector<uint8_t>().swap(pixels);
+    ReturnPngPixels(std::exchange(budgetedBytes, 0));
     resident = false;
 }
 
@@ -127,12 +128,24 @@ void Sprite::FinishRead() {
     PixelRead& file = (*reads->files)[readingSlot];
     if (file.ok) {
         pixels = std::move(file.pixels);
+        budgetedBytes = pixels.size();
     } else {
         Log::Error("Sprite: cannot read the image " + sourcePath + ": " + file.error + "; it is drawn transparent");
-        pixels.assign(static_cast<size_t>(width) * height * 4, 0);
+        // One transparent pixel, stretched where the image would be, rather than a full-size buffer.
+        width = height = 1;
+        pixels.assign(4, 0);
         sourcePath.clear();  // not read again
     }
     resident = true;
+}
+
+Sprite::~Sprite() {
+    if (reading) {  // a read still in flight took its pixels from the budget as well
+        reading->batch->Wait();
+        const PixelRead& file = (*reading->files)[readingSlot];
+        if (file.ok) ReturnPngPixels(file.pixels.size());
+    }
+    ReturnPngPixels(std::exchange(budgetedBytes, 0));
 }
 
 void Sprite::ReadPixels(const std::vector<Sprite*>& sprites) {

@@ -8,7 +8,8 @@
 // A sprite read from a file knows its size at once and reads its pixels when they are first asked for (the
 // renderer reads those a frame needs together, on the decoder pool's threads); once they are in a texture that
 // keeps its own copy they are dropped, and read again should anyone ask. A file whose pixels cannot be read logs one
-// error naming it, and the sprite stays transparent. Changing the pixels (MutablePixels) makes them the
+// error naming it, and the sprite stays transparent (one transparent pixel, stretched). Changing the pixels
+// (MutablePixels) makes them the
 // sprite's own: they are then never dropped.
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -24,6 +25,7 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
 public:
     // `rgba`: width * height * 4 bytes, rows from the top.
     static std::shared_ptr<Sprite> FromPixels(int width, int height, std::vector<uint8_t> rgba);
+    ~Sprite();
     // A PNG file (without sidecar); none with a message when it is missing or not a PNG image. Only its header
     // is read here.
     static std::shared_ptr<Sprite> LoadFile(const std::string& pngPath, std::string& error);
@@ -92,6 +94,7 @@ private:
     // A read in flight on the decoder pool, and this sprite's place in it.
     std::shared_ptr<PixelReads> reading;
     size_t readingSlot = 0;
+    mutable size_t budgetedBytes = 0;  // of the pixels read from the file, to give back to the budget
     uint64_t version = 1;
     Area changed;
 

@@ -1,6 +1,10 @@
 #include "engine/runtime/ManagedRuntime.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 #include <mono/jit/jit.h>
 #include <mono/metadata/assembly.h>
@@ -75,6 +79,23 @@ const char* MetadataLoadResultName(MetadataLoadResult result) {
 }
 
 std::string ManagedRuntime::CoreLibraryPath() { return "/usr/lib/mono/4.5/mscorlib.dll"; }
+
+bool ManagedRuntime::KeepCrashDumpsIn(const std::string& folder, std::string& error) {
+    ::umask(077);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        error = "cannot create the folder " + folder + ": " + ec.message();
+        return false;
+    }
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || ::chmod(folder.c_str(), 0700) != 0 ||
+        ::chdir(folder.c_str()) != 0) {
+        error = "cannot use the folder " + folder + ": " + std::strerror(errno ? errno : ENOTDIR);
+        return false;
+    }
+    return true;
+}
 
 bool ManagedRuntime::Initialize(std::string* error) {
     auto& s = State();

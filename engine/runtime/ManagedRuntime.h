@@ -43,6 +43,10 @@ public:
 
     // The installed core library (mscorlib.dll of the 4.5 profile), which the runtime needs to start.
     static std::string CoreLibraryPath();
+    // Mono writes its crash dumps into the working folder, readable by all: makes `folder` (created private to
+    // the user) the working folder and every file the process creates from now on private to the user.
+    // Relative paths the program holds must be made absolute first. False with `error` when it cannot.
+    static bool KeepCrashDumpsIn(const std::string& folder, std::string& error);
 
     // Accepts a metadata supplement for ahead-of-time compiled code in superset mode: any CLI image that carries
     // an assembly manifest is taken, whether or not an assembly of that name is loaded. The runtime keeps its

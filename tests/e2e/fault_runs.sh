@@ -118,12 +118,15 @@ expect_line() {
   grep -qF -- "$1" "$out" || fail "no line \"$1\" in the output"
 }
 
-# Fails when the output shows a crash or a sanitizer report, or Mono left a crash dump in the working folder.
+# Fails when the output shows a crash or a sanitizer report, or Mono left a crash dump (in the state folder's
+# crash folder, or in the working folder).
 expect_no_fault() {
   if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|Segmentation fault|Aborted|terminate called|XIO: ' "$out"; then
     fail "the output holds a crash or a sanitizer report"
   fi
-  if compgen -G "$work/mono_crash*" >/dev/null; then fail "Mono left a crash dump: $(ls "$work"/mono_crash*)"; fi
+  local dumps
+  dumps=$(find "$work" -name 'mono_crash*' 2>/dev/null)
+  [ -z "$dumps" ] || fail "Mono left a crash dump: $dumps"
 }
 
 # Waits (up to `seconds`) until the output holds a line containing the fixed text.
@@ -171,7 +174,7 @@ ends_by_itself_failing() {
   [ "$status" -ne 0 ] || fail "the program ended with status 0 $why"
 }
 
-# The program runs in the work folder (where Mono would leave a crash dump), in a process group of its own.
+# The program runs in the work folder, in a process group of its own.
 start_app() {
   start_group app sh -c 'cd "$1" && shift && exec "$@"' sh "$work" "$binary" "${args[@]}" >"$out" 2>&1
 }

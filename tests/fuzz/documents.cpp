@@ -46,6 +46,37 @@ const std::type_index kAssetTypes[] = {typeid(CardInfo),         typeid(GameInfo
                                        typeid(engine::AudioMixerState), typeid(engine::SpriteTable),
                                        typeid(engine::SpriteSettings)};
 
+bool In(long long value, long long low, long long high) { return value >= low && value <= high; }
+
+// What a loaded card, run or battle document may hold: amounts 0-99, counts 0-50, boards of 1 to 8 a side; a
+// cooldown and starting stocks of at least 1 when given, and 0, their default, when left out.
+bool WithinBounds(std::type_index type, const void* asset) {
+    if (type == typeid(CardInfo)) {
+        auto& c = *static_cast<const CardInfo*>(asset);
+        return In(c.costNum, 0, 99) && In(c.productionNum, 0, 99) && In(c.specialBonusNum, 0, 99);
+    }
+    if (type == typeid(GameInfo)) {
+        auto& g = *static_cast<const GameInfo*>(asset);
+        for (auto& entry : g.startingHand)
+            if (!entry.value1 || !In(entry.value2, 0, 50)) return false;
+        return In(g.numberOfCardsInHand, 0, 50) && In(g.tileCooldown, 0, 50) && In(g.startingFood, 0, 99) &&
+               In(g.startingGold, 0, 99) && In(g.startingArmy, 0, 99) &&
+               In(g.maxPercentOfResourceIncomeFromTotalPower, 0, 100);
+    }
+    if (type == typeid(BattleInfo)) {
+        auto& b = *static_cast<const BattleInfo*>(asset);
+        for (auto& entry : b.amountOfTerrains)
+            if (!In(entry.value2, 0, 50)) return false;
+        for (int point : b.crownAuthorityBreakingPoints)
+            if (!In(point, 0, 99)) return false;
+        return In(b.boardDimension.x, 1, 8) && In(b.boardDimension.y, 1, 8) && In(b.startingCrownAuthority, 1, 99) &&
+               In(b.crownPowerDamage, 0, 99) && In(b.startingCrownPower, 0, 99) &&
+               In(b.crownPowerGrowthDuration, 0, 50) && In(b.minCrownPowerGrowthDuration, 1, 50) &&
+               In(b.crownPowerGrowthAccelerationDuration, 0, 50);
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -73,8 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (auto t = engine::Assets::Load<engine::Template>("fuzz/Doc")) engine::Instantiate(*t);
     } else {
         std::string error;
-        auto asset = engine::Assets::LoadUntyped(kAssetTypes[(data[0] / 3) % std::size(kAssetTypes)], "fuzz/Doc", error);
+        const std::type_index type = kAssetTypes[(data[0] / 3) % std::size(kAssetTypes)];
+        auto asset = engine::Assets::LoadUntyped(type, "fuzz/Doc", error);
         if (!asset && error.empty()) __builtin_trap();
+        if (asset && !WithinBounds(type, asset.get())) __builtin_trap();
     }
     for (int i = 0; i < 2; ++i) engine::Engine::Step(1.0 / 64.0);
 

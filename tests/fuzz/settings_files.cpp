@@ -1,5 +1,6 @@
 // The settings file and the preferences file, as any bytes: settings are read or the file is skipped with a
-// warning; preferences are read or the file is moved aside, and what is saved reads back the same.
+// warning (a regular file is never the problem that stops the program); preferences are read or the file is
+// moved aside, and what is saved reads back the same.
 #include <filesystem>
 
 #include "engine/core/Preferences.h"
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::WriteFile(engine::Settings::FilePath(), text);
     engine::Settings::Reload();
+    if (!engine::Settings::FileProblem().empty()) __builtin_trap();  // a regular file is read, whatever it holds
     for (const char* name : {"QELT_GAME_ID", "TILECARDS_BACKEND_ADDRESS", ""}) {
         auto value = engine::Settings::Get(name);
         if (value && value->empty()) __builtin_trap();  // an empty text counts as absent

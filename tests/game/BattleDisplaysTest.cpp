@@ -155,4 +155,16 @@ TEST_F(BattleDisplaysTest, ALaterSmallerPlayHidesTokensInFlightButEveryStartedFl
     for (auto& token : hub->FlyingBonuses()) EXPECT_FALSE(token->GetGameObject().ActiveSelf());
 }
 
+TEST_F(BattleDisplaysTest, ALargeDeliveryFliesABoundedNumberOfTokensThatCarryEveryUnit) {
+    std::vector<double> arrivals;
+    start = engine::Time::GameTime();
+    const int amount = 10 * UIManager::MaxTokens + 7;
+    Send(amount, arrivals);
+    EXPECT_EQ(hub->FlyingBonuses().size(), size_t(UIManager::MaxTokens));
+    RunFor(0.45);
+    EXPECT_EQ(arrivals.size(), 11u) << "the first token carries one unit more than the later ones";
+    RunFor(UIManager::MaxTokens * UIManager::TokenInterval + 1.0);
+    EXPECT_EQ(arrivals.size(), size_t(amount));
+}
+
 }  // namespace

@@ -191,4 +191,30 @@ TEST_F(MapDocuments, TheSpotsDocumentGivesTheMissionsInOrderAlsoToAMapThatStarts
     EXPECT_EQ(engine::FindObjectsOfType<MapSpotUI>(true).size(), 3u);
 }
 
+// A spot's battle that cannot be read fails the scene's load, naming the battle, instead of an empty map later.
+TEST_F(MapDocuments, ABrokenBattleOfASpotFailsTheScenesLoadNamingIt) {
+    std::filesystem::create_directories(content + "/battles");
+    Write("battles/Broken", R"({"type": "BattleInfo", "boardDimension": [5, 40]})");
+    Write("maps/Spots", R"({"root": {"name": "Spots", "rect": {}, "children": [
+        {"name": "First", "rect": {}, "components": [{"type": "MapSpotUI", "spotType": "Battle",
+            "battleInfo": "battles/Broken"}]}]}})");
+    const char* scene = R"({"objects": [
+        {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}], "children": [
+          {"name": "Map", "rect": {}, "components": [{"type": "CanvasGroup"},
+             {"type": "GameMapUI", "canvasGroup": "Canvas/Map", "spotsTemplate": "maps/Spots"}]}]}]})";
+    EXPECT_EQ(LoadSceneText(scene), nullptr);
+    const auto errors = log->Texts(engine::LogLevel::Error);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("failed to load"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("battles/Broken.json: boardDimension: value 40 out of range"), std::string::npos)
+        << errors[0];
+    EXPECT_TRUE(engine::FindObjectsOfType<MapSpotUI>(true).empty()) << "nothing of the checked copy stays";
+
+    log->Clear();
+    engine::Assets::ClearCache();
+    Write("battles/Broken", R"({"type": "BattleInfo", "boardDimension": [5, 4]})");
+    ASSERT_NE(LoadSceneText(scene), nullptr);
+    EXPECT_EQ(engine::FindObjectsOfType<MapSpotUI>(true).size(), 1u) << "the spots are built once, when the map wakes";
+}
+
 }  // namespace

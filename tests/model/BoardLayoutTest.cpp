@@ -53,8 +53,14 @@ TEST_F(BoardLayoutTest, TownsKeepOffTheBorderAndApartWithinTheirEntry) {
     log->Clear();
     TerrainGrid narrow = Generate({2, 4}, {{ETerrainType::Town, 1}, {ETerrainType::Church, 2}});
     EXPECT_EQ(Count(narrow, ETerrainType::Meadow), 8);
-    EXPECT_EQ(log->Count(engine::LogLevel::Error, "Can't generate Town"), 1u);
-    EXPECT_EQ(log->Count(engine::LogLevel::Error, "Can't generate Church"), 2u);
+    // One line for the board, with the count of each terrain left out.
+    EXPECT_EQ(log->Count(engine::LogLevel::Error, "Can't generate Town (1 tile), Church (2 tiles)"), 1u);
+    EXPECT_EQ(log->Count(engine::LogLevel::Error, "Can't generate"), 1u);
+
+    log->Clear();
+    TerrainGrid full = Generate({8, 8}, {{ETerrainType::Town, 50}, {ETerrainType::Church, 50}});
+    EXPECT_EQ(log->Count(engine::LogLevel::Error, "Can't generate"), 1u);
+    EXPECT_EQ(Count(full, ETerrainType::Meadow) + Count(full, ETerrainType::Town) + Count(full, ETerrainType::Church), 64);
 }
 
 TEST_F(BoardLayoutTest, NeighbourExclusionActsOnlyWithinOneEntry) {

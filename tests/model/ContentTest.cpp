@@ -135,16 +135,37 @@ protected:
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << text;
     }
+    // A complete card face, with the field `without` left out and `extra` fields added.
+    static std::string Card(const std::string& without = "", const std::string& extra = "") {
+        const std::vector<std::pair<std::string, std::string>> fields = {
+            {"characterSprite", R"("s/icon")"}, {"id", R"("FULL")"},       {"terrain", R"("Forest")"},
+            {"rarity", R"("Common")"},          {"costNum", "1"},           {"costType", R"("Gold")"},
+            {"productionNum", "2"},             {"productionType", R"("Food")"}};
+        std::string text = R"({"type": "CardInfo")";
+        for (auto& [name, value] : fields)
+            if (name != without) text += ", \"" + name + "\": " + value;
+        if (!extra.empty()) text += ", " + extra;
+        return text + "}";
+    }
     std::string dir;
 };
+
+TEST_F(BadContentTest, ACompleteCardFaceLoads) {
+    Write("c/Full", Card());
+    std::string error;
+    auto face = engine::Assets::Load<CardInfo>("c/Full", &error);
+    ASSERT_TRUE(face) << error;
+    EXPECT_EQ(face->productionNum, 2);
+}
 
 TEST_F(BadContentTest, OutOfRangeDataIsALoadErrorNamingTheDocument) {
     struct Case {
         const char* name;
-        const char* document;
+        std::string document;
         bool isTemplate;
         std::vector<std::string> fragments;
     };
+    Write("c/Full", Card());
     const Case cases[] = {
         {"negative board size", R"({"type": "BattleInfo", "boardDimension": [-1, 5]})", false,
          {"bad.json", "boardDimension", "out of range"}},
@@ -184,6 +205,39 @@ TEST_F(BadContentTest, OutOfRangeDataIsALoadErrorNamingTheDocument) {
          {"bad.json", "startingHand", "entry [0]", "names no card"}},
         {"starting entry leaving the card out", R"({"type": "GameInfo", "startingHand": [{"value2": 3}]})", false,
          {"bad.json", "startingHand", "entry [0]", "names no card"}},
+        // Numbers outside what the game can show and play: the document, the field and the value are named.
+        {"production near the integer limit", Card("productionNum", R"("productionNum": 2147483647)"), false,
+         {"bad.json", "productionNum", "2147483647", "out of range", "between 0 and 99"}},
+        {"negative cost", Card("costNum", R"("costNum": -3)"), false, {"bad.json", "costNum", "-3"}},
+        {"bonus over the amount bound", Card("", R"("specialCondition": "ForEachTerrain", "specialTerrainType": "Forest",
+            "specialBonusType": "Food", "specialBonusNum": 100)"), false, {"bad.json", "specialBonusNum", "100"}},
+        {"starting hand of a hundred million copies",
+         R"({"type": "GameInfo", "startingHand": [{"value1": "c/Full", "value2": 100000000}]})", false,
+         {"bad.json", "startingHand[0].value2", "100000000", "between 0 and 50"}},
+        {"negative starting count", R"({"type": "GameInfo", "startingHand": [{"value1": "c/Full", "value2": -1}]})",
+         false, {"bad.json", "startingHand[0].value2", "-1"}},
+        {"starting food of a million", R"({"type": "GameInfo", "startingFood": 1000000})", false,
+         {"bad.json", "startingFood", "1000000"}},
+        {"negative terrain count", R"({"type": "BattleInfo", "amountOfTerrains": [{"value1": "Lake", "value2": -4}]})",
+         false, {"bad.json", "amountOfTerrains[0].value2", "-4"}},
+        {"board larger than the camera frames", R"({"type": "BattleInfo", "boardDimension": [9, 5]})", false,
+         {"bad.json", "boardDimension", "9", "between 1 and 8"}},
+        {"authority near the integer limit", R"({"type": "BattleInfo", "startingCrownAuthority": 2147483647})", false,
+         {"bad.json", "startingCrownAuthority", "2147483647"}},
+        {"breaking point over the amount bound", R"({"type": "BattleInfo", "crownAuthorityBreakingPoints": [8, 400]})",
+         false, {"bad.json", "crownAuthorityBreakingPoints", "400"}},
+        {"growth every thousand turns", R"({"type": "BattleInfo", "crownPowerGrowthDuration": 1000})", false,
+         {"bad.json", "crownPowerGrowthDuration", "1000"}},
+        // Fields without a default: leaving them out is refused rather than read as Meadow, Food or 0.
+        {"card with no terrain", Card("terrain"), false, {"bad.json", "terrain", "missing"}},
+        {"card with no cost type", Card("costType"), false, {"bad.json", "costType", "missing"}},
+        {"card with no identifier", Card("id"), false, {"bad.json", "id", "missing"}},
+        {"bonus naming no terrain", Card("", R"("specialCondition": "HasTerrain", "specialBonusNum": 1,
+            "specialBonusType": "Food")"), false, {"bad.json", "specialTerrainType", "missing", "specialCondition"}},
+        {"transformation naming no terrain", Card("", R"("specialAction": "TransformTerrain")"), false,
+         {"bad.json", "transformIntoTerrain", "missing"}},
+        {"terrain entry without its count", R"({"type": "BattleInfo", "amountOfTerrains": [{"value1": "Lake"}]})",
+         false, {"bad.json", "amountOfTerrains[0].value2", "missing"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,9 +251,9 @@ TEST_F(BadContentTest, OutOfRangeDataIsALoadErrorNamingTheDocument) {
             EXPECT_EQ(engine::Instantiate(*tmpl), nullptr);
             ASSERT_EQ(log->Lines().size(), 1u);
             error = log->Lines()[0].text;
-        } else if (std::string(c.document).find("GameInfo") != std::string::npos) {
+        } else if (c.document.find("GameInfo") != std::string::npos) {
             EXPECT_FALSE(engine::Assets::Load<GameInfo>("bad", &error));
-        } else if (std::string(c.document).find("CardInfo") != std::string::npos) {
+        } else if (c.document.find("CardInfo") != std::string::npos) {
             EXPECT_FALSE(engine::Assets::Load<CardInfo>("bad", &error));
         } else {
             EXPECT_FALSE(engine::Assets::Load<BattleInfo>("bad", &error));

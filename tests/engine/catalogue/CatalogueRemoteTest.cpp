@@ -114,6 +114,21 @@ TEST_P(RemoteCatalogueTest, RemoteEntriesWinAndAreDownloadedIntoTheCacheOnce) {
     EXPECT_EQ(LoadText("news"), news) << "the second load comes from the cache";
 }
 
+TEST_P(RemoteCatalogueTest, ACacheFolderThatCannotBeUsedLeavesTheLocalContentWithAWarning) {
+    // A file where the cache folder belongs (as root, a read-only folder is still written: the same refusal).
+    std::filesystem::create_directories(std::filesystem::path(cache).parent_path());
+    Write(std::filesystem::path(cache).parent_path().string(), "catalogue", "not a folder");
+    EXPECT_EQ(Initialize(), 1) << "only the local index";
+    EXPECT_EQ(log->Count(LogLevel::Warning, "Catalogue: the download cache " + cache), 1u);
+    EXPECT_EQ(log->Count(LogLevel::Warning, "using local content only"), 1u);
+    EXPECT_EQ(LoadText("news"), "old news");
+    auto download = Catalogue::DownloadDependenciesAsync("pack");
+    ASSERT_TRUE(Await(download));
+    EXPECT_EQ(download.Status(), OperationStatus::Succeeded) << download.OperationException().value_or("");
+    Catalogue::Release(download);
+    EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+}
+
 TEST_P(RemoteCatalogueTest, LabelsGiveTheirDownloadSizeAndDownloadWithTheBytesSoFar) {
     Initialize();
     EXPECT_EQ(DownloadSize("pack"), static_cast<std::int64_t>(news.size() + big.size()));

@@ -10,6 +10,9 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -196,6 +199,44 @@ TEST(GzipTest, OutputPastTheCapIsRefused) {
     ASSERT_FALSE(ceiling) << "without a cap the hard ceiling holds";
     EXPECT_EQ(ceiling.Error(), "gzip: the data decompresses to more than " +
                                    std::to_string(engine::GzipMaxOutputBytes) + " bytes");
+}
+
+// The growth of the peak resident memory of a child process while it decompresses `data` with `cap`, in MiB;
+// the child also checks that the result is `expectedSize` bytes, or a refusal when that is 0.
+long PeakGrowthMiB(const Bytes& data, size_t cap, size_t expectedSize) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        auto result = engine::GzipDecompress(data, cap);
+        bool right = expectedSize ? result && result.Value().size() == expectedSize : !result;
+        getrusage(RUSAGE_SELF, &after);
+        long growth = right ? (after.ru_maxrss - before.ru_maxrss) / 1024 : -1;
+        (void)!write(pipeFds[1], &growth, sizeof growth);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    long growth = -1;
+    if (read(pipeFds[0], &growth, sizeof growth) != sizeof growth) growth = -1;
+    close(pipeFds[0]);
+    waitpid(child, nullptr, 0);
+    return growth;
+}
+
+TEST(GzipTest, PeakMemoryStaysWithinTheOutputAndOneBlock) {
+    // Leeway for the sanitizers' shadow of the touched memory and the decompressor's own state.
+    const long slackMiB = 40;
+    Bytes bomb = Bomb(128);  // 512 MiB
+    long refused = PeakGrowthMiB(bomb, engine::GzipMaxOutputBytes, 0);
+    ASSERT_GE(refused, 0) << "the bomb was not refused";
+    EXPECT_LE(refused, static_cast<long>(engine::GzipBlockBytes >> 20) + slackMiB) << "a refused bomb costs one block";
+
+    Bytes good = Bomb(25);  // 100 MiB, within the cap
+    long taken = PeakGrowthMiB(good, engine::GzipMaxOutputBytes, size_t{100} << 20);
+    ASSERT_GE(taken, 0) << "the data was not read whole";
+    EXPECT_LE(taken, 100 + static_cast<long>(engine::GzipBlockBytes >> 20) + slackMiB);
 }
 
 }  // namespace

@@ -36,6 +36,22 @@ protected:
         EXPECT_TRUE(SavePng(image, path, error)) << error;
         return path;
     }
+    // Rewrites the header of the PNG at `path` to claim this size (with the header's checksum made to match).
+    static void ClaimSize(const std::string& path, uint32_t width, uint32_t height) {
+        std::string bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        auto put = [&](size_t at, uint32_t v) {
+            const unsigned char b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+            bytes.replace(at, 4, reinterpret_cast<const char*>(b), 4);
+        };
+        put(16, width);
+        put(20, height);
+        put(29, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17)));
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
     std::shared_ptr<Sprite> Load(const std::string& path) {
         std::string error;
         auto sprite = Sprite::LoadFile(path, error);
@@ -190,7 +206,7 @@ TEST_F(SpriteRead, AnExceptionInADecodeIsThatFilesErrorAndTheOthersAreRead) {
     Frames(1);
     EXPECT_EQ(log->Count(LogLevel::Error, "Sprite: cannot read the image " + bad->name + ": std::bad_alloc"), 1u);
     EXPECT_EQ(log->Count(LogLevel::Error), 1u);
-    EXPECT_EQ(bad->Pixels(), std::vector<uint8_t>(4 * 4 * 4, 0));
+    EXPECT_EQ(bad->Pixels(), std::vector<uint8_t>(4, 0));
     EXPECT_EQ(backend->Uploads(), 2);
     EXPECT_EQ(good->Pixels()[0], 2);
 }
@@ -224,7 +240,9 @@ TEST_F(SpriteRead, AFileThatCannotBeReadIsOneErrorNamingItAndDrawsTransparent) {
     Show(sprite);
     Frames(3);
     EXPECT_EQ(log->Count(LogLevel::Error, "cannot read the image " + path), 1u);
-    EXPECT_EQ(sprite->Pixels(), std::vector<uint8_t>(40 * 40 * 4, 0));
+    // Drawn transparent without a buffer of the image's size: one transparent pixel.
+    EXPECT_EQ(sprite->Pixels(), std::vector<uint8_t>(4, 0));
+    EXPECT_EQ(sprite->Width() * sprite->Height(), 1);
     EXPECT_EQ(log->Count(LogLevel::Error), 1u) << "read again";
 }
 
@@ -238,27 +256,71 @@ TEST_F(SpriteRead, ChangedPixelsAreTheSpritesOwnAndStayAfterUpload) {
     EXPECT_EQ(sprite->Pixels()[0], 99);
 }
 
-TEST_F(SpriteRead, AMissingOrOversizedFileIsALoadError) {
+TEST_F(SpriteRead, AMissingOrOversizedFileIsALoadErrorNamingIt) {
     std::string error;
     EXPECT_FALSE(Sprite::LoadFile(dir + "/none.png", error));
     EXPECT_NE(error.find("cannot read the image " + dir + "/none.png"), std::string::npos) << error;
-    // A header claiming 20000 x 20000 pixels.
-    std::string path = WriteImage("huge", 1, 1, 1);
-    std::string bytes;
-    {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    struct Case {
+        uint32_t width, height;
+        const char* refusal;  // none: the header is taken
+    };
+    const Case cases[] = {
+        {20000, 20000, "20000 x 20000 pixels, more than 16384 on a side"},
+        {16384, 16384, "16384 x 16384 pixels, more than the 16777216 (4096 x 4096)"},
+        {8192, 4096, "8192 x 4096 pixels, more than the 16777216"},
+        {4096, 4096, nullptr},
+        {16384, 1024, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        std::string path = WriteImage("claims", 1, 1, 1);
+        ClaimSize(path, c.width, c.height);
+        error.clear();
+        auto sprite = Sprite::LoadFile(path, error);
+        if (!c.refusal) {
+            EXPECT_TRUE(sprite) << error;
+            continue;
+        }
+        EXPECT_FALSE(sprite);
+        EXPECT_NE(error.find("cannot read the image " + path), std::string::npos) << error;
+        EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
     }
-    const unsigned char side[4] = {0x00, 0x00, 0x4E, 0x20};
-    bytes.replace(16, 4, reinterpret_cast<const char*>(side), 4);
-    bytes.replace(20, 4, reinterpret_cast<const char*>(side), 4);
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17);  // "IHDR" and its 13 bytes
-    const unsigned char sum[4] = {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)};
-    bytes.replace(29, 4, reinterpret_cast<const char*>(sum), 4);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    error.clear();
-    EXPECT_FALSE(Sprite::LoadFile(path, error));
-    EXPECT_NE(error.find("20000 x 20000 pixels, more than 16384 on a side"), std::string::npos) << error;
+}
+
+TEST_F(SpriteRead, PixelsHeldAtOnceStayWithinTheBudget) {
+    // One colour: a small file of 4096 x 4096 pixels, 64 MiB when read.
+    PixelImage image{4096, 4096, std::vector<uint8_t>(size_t{4096} * 4096 * 4, 200)};
+    std::string path = dir + "/large.png", error;
+    ASSERT_TRUE(SavePng(image, path, error)) << error;
+    image.rgba = {};
+    const size_t each = size_t{4096} * 4096 * 4;
+    const size_t heldBefore = PngPixelBytesHeld();
+    std::vector<std::vector<uint8_t>> held;
+    while (PngPixelBytesHeld() + each <= kPngPixelBudgetBytes) {
+        held.emplace_back();
+        ASSERT_TRUE(ReadPngRgba(path, 4096, 4096, held.back(), error)) << error;
+    }
+    std::vector<uint8_t> over;
+    EXPECT_FALSE(ReadPngRgba(path, 4096, 4096, over, error));
+    EXPECT_NE(error.find("past 256 MiB"), std::string::npos) << error;
+    EXPECT_TRUE(over.empty());
+    // Given back, the pixels can be read again; a sprite gives its own back when it drops them.
+    held.pop_back();
+    ReturnPngPixels(each);
+    EXPECT_TRUE(ReadPngRgba(path, 4096, 4096, over, error)) << error;
+    ReturnPngPixels(each * (held.size() + 1));
+    EXPECT_EQ(PngPixelBytesHeld(), heldBefore);
+    {
+        auto sprite = Load(path);
+        Show(sprite);
+        Frames(1);
+        EXPECT_EQ(PngPixelBytesHeld(), heldBefore) << "dropped once in a texture";
+        sprite->Pixels();
+        EXPECT_EQ(PngPixelBytesHeld(), heldBefore + each);
+        for (auto* image : canvas->GetComponentsInChildren<Image>(true)) image->sprite.reset();
+        Frames(1);
+    }
+    EXPECT_EQ(PngPixelBytesHeld(), heldBefore) << "given back when the sprite goes";
 }
 
 }  // namespace

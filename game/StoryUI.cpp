@@ -1,6 +1,7 @@
 #include "game/StoryUI.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -29,17 +30,28 @@ const AnimationUI* StoryUI::CurrentAnimation() const {
     return &(*activeCutscene)[static_cast<size_t>(cutsceneIndex)];
 }
 
+namespace {
+
+// A frame's sprite, only its header read (its pixels are read when first drawn); none, with `error` set, when its
+// file cannot be read.
+std::shared_ptr<engine::Sprite> LoadFrame(const std::string& address, std::string& error) {
+    std::string path = engine::Assets::FilePath(address, ".png", error);
+    std::shared_ptr<engine::Sprite> sprite = path.empty() ? nullptr : engine::Sprite::LoadFile(path, error);
+    if (sprite) sprite->name = address;
+    return sprite;
+}
+
+}  // namespace
+
 void StoryUI::LoadFrames() {
+    nextFrameRead = {};
     loadedFrames.clear();
     for (const AnimationUI& animation : *activeCutscene) {
         auto& sprites = loadedFrames.emplace_back();
         for (const std::string& address : animation.frames) {
             std::string error;
-            std::string path = engine::Assets::FilePath(address, ".png", error);
-            std::shared_ptr<engine::Sprite> sprite = path.empty() ? nullptr : engine::Sprite::LoadFile(path, error);
-            if (sprite)
-                sprite->name = address;
-            else
+            std::shared_ptr<engine::Sprite> sprite = LoadFrame(address, error);
+            if (!sprite)
                 engine::Log::Error("StoryUI: cutscene frame \"" + engine::EscapeControl(address) +
                                    "\" cannot be loaded: " + error);
             sprites.push_back(std::move(sprite));
@@ -95,6 +107,7 @@ void StoryUI::PlayNextSlide() {
         return;
     }
     // The animation left is not shown again: its frames go (the one on screen stays until replaced).
+    nextFrameRead = {};
     if (static_cast<size_t>(cutsceneIndex - 1) < loadedFrames.size())
         std::vector<std::shared_ptr<engine::Sprite>>().swap(loadedFrames[static_cast<size_t>(cutsceneIndex - 1)]);
     frameIndex = 0;
@@ -103,6 +116,7 @@ void StoryUI::PlayNextSlide() {
 }
 
 void StoryUI::EndCutscene() {
+    nextFrameRead = {};
     loadedFrames.clear();
     if (engine::Image* frame = image.Get()) frame->sprite = nullptr;
     auto callback = std::move(onCompleteCallback);
@@ -120,12 +134,28 @@ void StoryUI::Update() {
     }
     const AnimationUI* animation = CurrentAnimation();
     if (!animation || static_cast<size_t>(cutsceneIndex) >= loadedFrames.size()) return;
-    const auto& sprites = loadedFrames[static_cast<size_t>(cutsceneIndex)];
+    auto& sprites = loadedFrames[static_cast<size_t>(cutsceneIndex)];
     int32_t count = static_cast<int32_t>(sprites.size());
     if (count > 0) {
         if (frameIndex < 0 || frameIndex >= count) frameIndex = 0;
-        if (engine::Image* frame = image.Get()) frame->sprite = sprites[static_cast<size_t>(frameIndex)];
+        std::shared_ptr<engine::Sprite> shown = sprites[static_cast<size_t>(frameIndex)];
+        if (engine::Image* frame = image.Get()) {
+            std::shared_ptr<engine::Sprite> previous = std::exchange(frame->sprite, shown);
+            // The frame replaced gives back its texture (the renderer keeps one while its sprite lives): the
+            // animation keeps a copy that knows only its size, read from the file again when its turn comes.
+            // Otherwise every frame of a looping animation would stay uploaded, two megabytes each.
+            // A file gone meanwhile keeps the old copy, texture and all, and logs nothing more.
+            if (previous && previous != shown)
+                for (auto& held : sprites) {
+                    if (held != previous) continue;
+                    std::string error;
+                    if (auto fresh = LoadFrame(held->name, error)) held = std::move(fresh);
+                }
+        }
         frameIndex = animation->NextFrame(frameIndex, count);
+        // The next frame's pixels are read meanwhile on the decoder threads, so that its frame does not wait.
+        if (const auto& next = sprites[static_cast<size_t>(frameIndex)]; next && next != shown)
+            nextFrameRead = engine::Sprite::ReadPixelsInBackground({next});
     }
     timeTillNextAnimation = timeForOneFrame;
 }

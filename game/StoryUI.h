@@ -5,7 +5,8 @@
 //
 // A caption is the text table's entry for the key prefix, the animation index and the slide index
 // ("CUTSCENE_INTRO_" 1 0 -> "CUTSCENE_INTRO_10"). Frames are sprite addresses, loaded when their cutscene
-// starts (their pixels are read when first drawn) and released when their animation is over. A scene
+// starts (their pixels are read when first drawn, the next frame's ahead of it) and released when their animation is
+// over; a frame replaced on screen gives back its texture until its turn comes again. A scene
 // document whose cutscene is empty, or whose animation has no frames or loops fewer than one last frame, does
 // not load.
 #include <functional>
@@ -80,5 +81,6 @@ private:
     float timeTillNextAnimation = 0;
     // The loaded frames of the cutscene playing, by animation.
     std::vector<std::vector<std::shared_ptr<engine::Sprite>>> loadedFrames;
+    engine::Sprite::BackgroundRead nextFrameRead;
     bool reportedNoSoundPlayer = false;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/NullBackend.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/EventTrigger.h"
 #include "game/StoryUI.h"
 #include "game/TipUI.h"
@@ -198,6 +200,35 @@ TEST_F(Cutscenes, FramesAreLoadedWithTheirCutsceneAndReleasedAfterIt) {
     ClickScreen();
     RunFor(0.5);
     EXPECT_TRUE(frame.expired());
+}
+
+TEST_F(Cutscenes, ALoopingAnimationKeepsOnlyTheFrameOnScreenUploaded) {
+    // Each frame kept uploaded while the animation loops would hold a full-screen texture per frame.
+    auto b = std::make_unique<engine::NullBackend>(glm::ivec2(1280, 720));
+    engine::NullBackend* backend = b.get();
+    engine::Renderer::Install(std::move(b));
+    story->introCutScene = {Animation(4)};
+    story->ShowCutscene(true, nullptr);
+    Frames(1);
+    const size_t settled = backend->LiveTextures();  // the first frame's and the caption's glyphs
+    std::vector<std::string> drawn;
+    size_t most = 0;
+    for (int i = 0; i < 5 * 9; ++i) {
+        Frames(1);
+        most = std::max(most, backend->LiveTextures());
+        if (drawn.empty() || drawn.back() != Shown()) drawn.push_back(Shown());
+    }
+    EXPECT_EQ(most, settled);
+    // Every frame comes round again, read anew and drawn at its size.
+    EXPECT_EQ(drawn, (std::vector<std::string>{kFrames[0], kFrames[1], kFrames[2], kFrames[3], kFrames[0],
+                                               kFrames[1], kFrames[2], kFrames[3], kFrames[0], kFrames[1]}));
+    bool frameDrawn = false;
+    for (const auto& call : backend->Calls())
+        frameDrawn |= call.texture && backend->TextureSize(call.texture) == glm::ivec2(story->image->sprite->Width(),
+                                                                                          story->image->sprite->Height());
+    EXPECT_TRUE(frameDrawn);
+    EXPECT_EQ(log->Count(engine::LogLevel::Error, "cannot"), 0u);
+    engine::Renderer::Uninstall();
 }
 
 TEST_F(Cutscenes, AMissingSoundPlayerIsLoggedOnce) {

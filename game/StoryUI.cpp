@@ -130,6 +130,7 @@ void StoryUI::Update() {
     if (!isPlaying) return;
     if (timeTillNextAnimation > 0) {
         timeTillNextAnimation -= engine::Time::DeltaTime();
+        ReadNextFrameAhead();
         return;
     }
     const AnimationUI* animation = CurrentAnimation();
@@ -153,11 +154,21 @@ void StoryUI::Update() {
                 }
         }
         frameIndex = animation->NextFrame(frameIndex, count);
-        // The next frame's pixels are read meanwhile on the decoder threads, so that its frame does not wait.
-        if (const auto& next = sprites[static_cast<size_t>(frameIndex)]; next && next != shown)
-            nextFrameRead = engine::Sprite::ReadPixelsInBackground({next});
+        nextFrameAhead = false;
     }
     timeTillNextAnimation = timeForOneFrame;
+}
+
+// The next frame's pixels are read on the decoder threads while this one shows, so that its frame does not wait:
+// from the step after the switch, when the frame replaced has given back its texture.
+void StoryUI::ReadNextFrameAhead() {
+    if (nextFrameAhead || !isPlaying || static_cast<size_t>(cutsceneIndex) >= loadedFrames.size()) return;
+    nextFrameAhead = true;
+    const auto& sprites = loadedFrames[static_cast<size_t>(cutsceneIndex)];
+    if (frameIndex < 0 || static_cast<size_t>(frameIndex) >= sprites.size()) return;
+    const auto& next = sprites[static_cast<size_t>(frameIndex)];
+    const engine::Image* frame = image.Get();
+    if (next && (!frame || next != frame->sprite)) nextFrameRead = engine::Sprite::ReadPixelsInBackground({next});
 }
 
 // ---- reading from documents ----

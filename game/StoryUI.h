@@ -69,6 +69,7 @@ private:
     void PlayNextSlide();
     void LoadFrames();
     void EndCutscene();
+    void ReadNextFrameAhead();
     const AnimationUI* CurrentAnimation() const;
 
     std::string localizationKey;
@@ -82,5 +83,6 @@ private:
     // The loaded frames of the cutscene playing, by animation.
     std::vector<std::vector<std::shared_ptr<engine::Sprite>>> loadedFrames;
     engine::Sprite::BackgroundRead nextFrameRead;
+    bool nextFrameAhead = false;  // whether the next frame's read has been started
     bool reportedNoSoundPlayer = false;
 };

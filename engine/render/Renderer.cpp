@@ -128,6 +128,19 @@ struct Renderer::Impl {
         }
     }
 
+    // The textures of sprites gone since the last frame, dropped before the frame makes new ones: an image
+    // whose sprite was replaced does not hold both textures at once.
+    void DropOrphanedTextures() {
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.owner.expired()) {
+                backend->DestroyTexture(it->second.id);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
     void PruneTextures() {
         for (auto it = textures.begin(); it != textures.end();) {
             bool gone = it->second.owner.expired();
@@ -469,6 +482,7 @@ void Renderer::DrawFrame() {
         ctx.BeginPrepare(*item.component);
         item.drawable->Prepare(ctx);
     });
+    if (s.backend) s.DropOrphanedTextures();
     Sprite::ReadPixels(s.pendingSprites);
     s.pendingSprites.clear();
     if (!s.backend) return;

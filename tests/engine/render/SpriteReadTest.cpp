@@ -3,6 +3,7 @@
 // transparent sprite.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -128,6 +129,34 @@ TEST_F(SpriteRead, ATextureLongUndrawnGoesAndComesBackFromItsFileWhileMadePixels
     EXPECT_EQ(backend->Uploads(), 3);
     EXPECT_TRUE(fromFile->PixelsPending());
     EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+}
+
+// Notes how many textures are alive, the new one counted, whenever one is made.
+class PeakBackend : public NullBackend {
+public:
+    using NullBackend::NullBackend;
+    TextureId CreateTexture(int width, int height, const uint8_t* rgba) override {
+        most = std::max(most, LiveTextures() + 1);
+        return NullBackend::CreateTexture(width, height, rgba);
+    }
+    size_t most = 0;
+};
+
+TEST_F(SpriteRead, AnImageGivenAnotherSpriteGivesBackTheOldTextureBeforeTheNewOneIsMade) {
+    // An animation's frames swapped on one image would otherwise hold two full-size textures at each swap.
+    auto b = std::make_unique<PeakBackend>(glm::ivec2(800, 600));
+    PeakBackend* peak = b.get();
+    Renderer::Install(std::move(b));
+    backend = peak;
+    Image* image = Show(Load(WriteImage("frame0", 1)));
+    Frames(1);
+    for (int i = 1; i <= 3; ++i) {
+        image->sprite = Load(WriteImage("frame" + std::to_string(i), uint8_t(1 + i)));
+        Frames(1);
+        EXPECT_EQ(peak->LiveTextures(), 1u);
+    }
+    EXPECT_EQ(peak->Uploads(), 4);
+    EXPECT_EQ(peak->most, 1u);
 }
 
 TEST_F(SpriteRead, ManyAreReadTogetherWithTheSamePixelsAsOneByOne) {

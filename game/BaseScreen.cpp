@@ -19,10 +19,7 @@ void BaseScreen::StopFade() {
     fadingOut = false;
     if (savedInput) {
         savedInput = false;
-        if (engine::CanvasGroup* group = canvasGroup.Get()) {
-            group->interactable = savedInteractable;
-            group->blocksRaycasts = savedBlocksRaycasts;
-        }
+        if (engine::CanvasGroup* group = canvasGroup.Get()) group->interactable = savedInteractable;
     }
 }
 
@@ -50,9 +47,7 @@ void BaseScreen::Hide(bool animate, Callback callback) {
     if (animate && group) {
         savedInput = true;
         savedInteractable = group->interactable;
-        savedBlocksRaycasts = group->blocksRaycasts;
         group->interactable = false;
-        group->blocksRaycasts = false;
         fadingOut = true;
         fade = engine::Tweens::Fade(*group, 0.0f, FadeDuration)
                    .SetEase(engine::Ease::OutCubic)

@@ -45,19 +45,6 @@ int32_t MapSpotUI::TotalCards() const {
     return total;
 }
 
-namespace engine::reflect {
-// The model registers the record's fields; it has no RegisterType of its own for the generic record codec.
-template <>
-struct Codec<CardReward> {
-    static void Read(const Json& j, CardReward& v, ReadContext& ctx) {
-        const TypeInfo* info = Registry::Find(typeid(CardReward));
-        if (!info) return ctx.Fail("record type is not registered");
-        if (!j.is_object()) return ctx.Fail("expected an object");
-        ReadFields(*info, j, &v, ctx);
-    }
-};
-}  // namespace engine::reflect
-
 void MapSpotUI::RegisterType() {
     engine::reflect::Enum<ESpotType>("ESpotType", {{"Battle", ESpotType::Battle},
                                                    {"Treasure", ESpotType::Treasure},

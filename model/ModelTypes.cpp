@@ -180,13 +180,7 @@ void RegisterAssets() {
         .Field("crownPowerGrowthAccelerationDuration", &BattleInfo::crownPowerGrowthAccelerationDuration,
                reflect::Min(0));
 
-    reflect::Record<CardReward>("CardReward")
-        .Field("amountOfCards", &CardReward::amountOfCards)
-        .Field("anyCard", &CardReward::anyCard)
-        .Field("cardRarity", &CardReward::cardRarity)
-        .Field("terrainTypes", &CardReward::terrainTypes)
-        .Field("productionTypes", &CardReward::productionTypes)
-        .Field("specialActions", &CardReward::specialActions);
+    CardReward::RegisterType();
 }
 
 void RegisterComponents() {
@@ -226,4 +220,14 @@ void RegisterModelTypes() {
     RegisterEnums();
     RegisterAssets();
     RegisterComponents();
+}
+
+void CardReward::RegisterType() {
+    engine::reflect::Record<CardReward>("CardReward")
+        .Field("amountOfCards", &CardReward::amountOfCards)
+        .Field("anyCard", &CardReward::anyCard)
+        .Field("cardRarity", &CardReward::cardRarity)
+        .Field("terrainTypes", &CardReward::terrainTypes)
+        .Field("productionTypes", &CardReward::productionTypes)
+        .Field("specialActions", &CardReward::specialActions);
 }

@@ -120,13 +120,21 @@ glm::vec2 GameScene::GrabPoint(const CardUI& card) {
 }
 
 void GameScene::Drag(const CardUI& card, const TileDisplay& tile) {
-    const glm::vec2 to = RestingPointOf(tile);  // where the player saw the tile before taking the card
-    const glm::vec2 from = GrabPoint(card);
+    DragTo(card, RestingPointOf(tile));  // where the player saw the tile before taking the card
+}
+
+void GameScene::DragTo(const CardUI& card, glm::vec2 to) { DragThrough(card, {to}); }
+
+void GameScene::DragThrough(const CardUI& card, const std::vector<glm::vec2>& points) {
+    glm::vec2 from = GrabPoint(card);
     engine::Input::PressMouse();
     Frames(1);
-    const int steps = 12;
-    for (int i = 1; i <= steps; ++i) MoveTo(from + (to - from) * (float(i) / steps), 1);
-    Frames(2);
+    for (glm::vec2 to : points) {
+        const int steps = 12;
+        for (int i = 1; i <= steps; ++i) MoveTo(from + (to - from) * (float(i) / steps), 1);
+        RunFor(0.35);  // the tile under the pointer rises to its height under a dragged card
+        from = to;
+    }
     engine::Input::ReleaseMouse();
     Frames(2);
 }

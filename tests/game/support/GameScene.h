@@ -43,6 +43,10 @@ protected:
     // As a player aims: takes the tile's centre as it looked before the drag, presses on the card, moves in
     // steps to that point and releases there.
     void Drag(const CardUI& card, const TileDisplay& tile);
+    // Presses on the card (GrabPoint), moves in steps to a screen point and releases there; or through several
+    // points, resting at each.
+    void DragTo(const CardUI& card, glm::vec2 to);
+    void DragThrough(const CardUI& card, const std::vector<glm::vec2>& points);
     // The lower middle of a hand card's slot (its resting rectangle), a part of the card that is always in
     // sight. Leaves the pointer there, the card raised.
     glm::vec2 GrabPoint(const CardUI& card);

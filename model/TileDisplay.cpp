@@ -53,13 +53,12 @@ void TileDisplay::KeepFootprint() {
     // The tile's height is its local y under the holder; the collider's units are the tile's own.
     const float scaleY = GetTransform().GetLocalScale().y;
     if (std::abs(scaleY) < 1e-6f) return;  // shrunk away: never hit anyway
-    const float lift = GetTransform().GetLocalPosition().y / scaleY;
-    const float low = colliderCenter.y - colliderSize.y * 0.5f;
+    // Only a raise stretches the box: a tile still rising from below its rest is hit where it is.
+    const float lift = std::max(0.0f, GetTransform().GetLocalPosition().y / scaleY);
     const float high = colliderCenter.y + colliderSize.y * 0.5f;
-    const float bottom = std::min(low, low - lift);
-    const float top = std::max(high, high - lift);
-    box->center = {colliderCenter.x, (bottom + top) * 0.5f, colliderCenter.z};
-    box->size = {colliderSize.x, top - bottom, colliderSize.z};
+    const float bottom = colliderCenter.y - colliderSize.y * 0.5f - lift;
+    box->center = {colliderCenter.x, (bottom + high) * 0.5f, colliderCenter.z};
+    box->size = {colliderSize.x, high - bottom, colliderSize.z};
 }
 
 engine::Text* TileDisplay::CooldownText() const { return cooldownText.Get(); }

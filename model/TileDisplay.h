@@ -4,8 +4,8 @@
 // The static activeTile is the tile under the pointer, the drop target of a dragged card; it never names a
 // tile that is being removed.
 //
-// The tile is pointed at where the player saw it: its box collider keeps its resting footprint while the tile
-// is raised (or still rising), stretching from where the box rests to where it stands now.
+// The tile is pointed at where the player saw it: while the tile is raised, its box collider keeps its resting
+// footprint, stretching from where the box rests to where it stands now.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -108,6 +108,51 @@ TEST_F(CardHandUITest, SlotsStandOnAnArcAndTheHolderCentresThemForOneToSevenCard
     EXPECT_EQ(hand->CardSlotsUI().size(), 7u);
 }
 
+TEST_F(CardHandUITest, APointerAnywhereOnACardsRestingRectangleKeepsItRaisedAndGrabsIt) {
+    const std::vector<CardPair> pool = {Pair("BAKER"),  Pair("FARMER"), Pair("MONK"),  Pair("FISHER"),
+                                        Pair("MINER"),  Pair("WOLF"),   Pair("DOG")};
+    // Points of the resting rectangle, as fractions of its width and height from its lower left corner: its
+    // corners and edges just inside, where the raised card no longer is, and its middle.
+    const glm::vec2 spots[] = {{0.03f, 0.03f}, {0.5f, 0.03f}, {0.97f, 0.03f}, {0.03f, 0.97f},
+                               {0.97f, 0.97f}, {0.5f, 0.5f}};
+    for (size_t n = 1; n <= pool.size(); ++n) {
+        Deal(std::vector<CardPair>(pool.begin(), pool.begin() + long(n)));
+        // Where each card lies at rest, before any is raised.
+        std::vector<std::pair<glm::vec2, glm::vec2>> resting;
+        for (size_t i = 0; i < n; ++i) {
+            const auto corners = dynamic_cast<engine::RectTransform&>(View(i).GetTransform()).GetWorldCorners();
+            resting.emplace_back(glm::vec2(corners[0]), glm::vec2(corners[2]));
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const auto [low, high] = resting[i];
+            CardUI& card = View(i);
+            for (const glm::vec2 f : spots) {
+                SCOPED_TRACE(testing::Message() << n << " cards, card " << i << ", point " << f.x << "," << f.y);
+                MoveMouse(low + (high - low) * f);
+                bool steady = true;
+                for (int frame = 0; frame < 120 && steady; ++frame) {  // 2 s at 60 frames a second
+                    RunFor(1.0 / 60);
+                    steady = hand->HighlightedCard() == &card && card.IsHighlighted();
+                }
+                EXPECT_TRUE(steady) << "the card did not stay raised";
+            }
+            // Grabbing there drags this card.
+            const glm::vec2 at = low + (high - low) * glm::vec2(0.5f, 0.1f);
+            MoveMouse(at);
+            engine::Input::PressMouse();
+            Frames(1);
+            MoveMouse(at + glm::vec2(0, 60));
+            MoveMouse(at + glm::vec2(0, 120));
+            EXPECT_EQ(CardHandUI::CardInDrag(), &card) << n << " cards, card " << i;
+            rules.accept = false;
+            MoveMouse(kOffBoard);
+            Drop();
+            rules.accept = true;
+        }
+        MoveMouse(kOffBoard);
+    }
+}
+
 TEST_F(CardHandUITest, NewCardsGrowFromTheSpawnPointAndFlyInOneAfterAnother) {
     const std::vector<CardPair> cards = Five();
     hand->ShowHand(cards, catalogue);

@@ -1,6 +1,7 @@
 #include "game/BaseScreen.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/reflect/Registry.h"
 
 engine::CanvasGroup* BaseScreen::Group() {
@@ -23,6 +24,13 @@ void BaseScreen::StopFade() {
     }
 }
 
+bool BaseScreen::IsSeen() const {
+    if (!GetGameObject().ActiveInHierarchy() || IsFading() || shownFrame < 0) return false;
+    // Shown during frame N (or between N and N + 1) is drawn by N's or N + 1's render; input handled in N + 1
+    // was given before that.
+    return engine::Time::FrameCount() >= shownFrame + 2;
+}
+
 void BaseScreen::Show(bool animate, Callback callback) {
     StopFade();
     engine::CanvasGroup* group = Group();
@@ -34,10 +42,12 @@ void BaseScreen::Show(bool animate, Callback callback) {
                    .OnComplete([self = engine::Ref<BaseScreen>(this), callback = std::move(callback)] {
                        if (!self) return;
                        self->fade = {};
+                       self->shownFrame = engine::Time::FrameCount();
                        if (callback) callback();
                    });
         return;
     }
+    shownFrame = engine::Time::FrameCount();
     if (callback) callback();
 }
 

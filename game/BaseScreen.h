@@ -29,6 +29,9 @@ public:
     bool IsFading() const { return fade.IsActive(); }
     // A Hide fade is running: the screen takes no clicks.
     bool IsFadingOut() const { return fadingOut && fade.IsActive(); }
+    // Shown at full opacity, not fading, and drawn before the frame whose input is handled now: a click given
+    // before the player could see the screen (in the frame it appears in) is not the screen's.
+    bool IsSeen() const;
 
     engine::Ref<engine::CanvasGroup> canvasGroup;
 
@@ -45,6 +48,7 @@ private:
 
     engine::Tween fade;
     bool fadingOut = false;
+    long long shownFrame = -1;  // the frame in which the screen last became shown (its fade in ended)
     bool savedInput = false;  // the group's input flags below were saved by a Hide fade
     bool savedInteractable = true;
     bool reportedNoGroup = false;

@@ -21,9 +21,8 @@ void MapSpotUI::Init(bool isVisible, bool isEnabled, ClickCallback callback) {
 bool MapSpotUI::TakesClick() const {
     if (!initialised) return true;  // only the click sound follows
     if (!isEnabled || !IsActiveAndEnabled()) return false;
-    // The map must be shown and not fading (a spot clicked twice starts nothing twice).
-    if (const GameMapUI* map = GetComponentInParent<GameMapUI>())
-        return map->GetGameObject().ActiveInHierarchy() && !map->IsFading();
+    // The map must be shown, not fading (a spot clicked twice starts nothing twice), and already seen.
+    if (const GameMapUI* map = GetComponentInParent<GameMapUI>()) return map->IsSeen();
     return true;
 }
 

@@ -1,4 +1,5 @@
-// The intro's closing fade on the game scene: the map under it takes no click before it is shown.
+// The intro's closing fade on the game scene: no click given during the fade, or as the map appears, reaches
+// the map; the map takes the clicks given once it is on screen.
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
@@ -46,6 +47,18 @@ TEST_F(IntroFadeTest, AClickDuringTheClosingFadeStartsNothingAndTheShownMapTakes
         engine::Input::ReleaseMouse();
         RunFor(1.0);
         EXPECT_TRUE(Hub().gameMapUI->GetGameObject().ActiveInHierarchy());
+        EXPECT_FALSE(BattleStarted());
+    }
+    // A click given as the fade ends, handled in the first frame after the map appeared, before it was drawn.
+    {
+        SCOPED_TRACE("a click as the map appears");
+        ToTheLastCaption(spot);
+        for (int frame = 0; frame < 120 && !Hub().gameMapUI->GetGameObject().ActiveInHierarchy(); ++frame) Frames(1);
+        ASSERT_TRUE(Hub().gameMapUI->GetGameObject().ActiveInHierarchy());
+        engine::Input::PressMouse();
+        engine::Input::ReleaseMouse();
+        Frames(1);
+        RunFor(1.0);
         EXPECT_FALSE(BattleStarted());
     }
     Click(spot);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Camera.h"
+#include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Assets.h"
 #include "game/CardHandUI.h"
@@ -29,7 +30,8 @@ namespace {
 class DropOnTileTest : public gametest::GameScene {
 protected:
     // The first battle on the castle's 6 x 6 board, with a hand of one meadow card and stocks to pay for it.
-    void StartOnTheLargestBoard() {
+    void StartOnTheLargestBoard(int seed) {
+        engine::Random::InitState(seed);
         LoadGame();
         SkipIntro();
         ASSERT_FALSE(HasFatalFailure());
@@ -91,14 +93,27 @@ TEST_F(DropOnTileTest, ADropWhereThePlayerSawAFittingTileLandsAndOneOverANeighbo
         {"the neighbour it does not fit", {{0.0f, false}}, true},
     };
     const int rows[] = {0, 5};  // the front row (nearest the camera) and the back row
+    const int seed0 = 1;  // the boards are seeded, so a failure can be replayed
     for (int row : rows)
         for (const Aim& aim : aims) {
             SCOPED_TRACE(testing::Message() << "row " << row << ", " << aim.what);
-            StartOnTheLargestBoard();
-            ASSERT_FALSE(HasFatalFailure());
-            TileDisplay* tile = OnlyFittingMeadow(row);
+            // A board whose row holds a meadow (the next seeded board when one does not).
+            TileDisplay* tile = nullptr;
+            for (int attempt = 0; attempt < 20 && !tile; ++attempt) {
+                if (attempt > 0) {
+                    TearDown();
+                    SetUp();
+                }
+                StartOnTheLargestBoard(seed0 + row * 10 + int(&aim - aims) + 1000 * attempt);
+                ASSERT_FALSE(HasFatalFailure());
+                tile = OnlyFittingMeadow(row);
+            }
             ASSERT_NE(tile, nullptr);
-            TileDisplay* neighbour = Board().TileAt(tile->Location() + glm::ivec2(1, 0));
+            // The neighbour on the side of the screen's middle: a raised tile seen in perspective grows away
+            // from the middle, over its outer neighbour, never over its inner one.
+            const bool rightOfMiddle = RestingPointOf(*tile).x > 640.0f;
+            const int side = tile->Location().x == 0 ? 1 : tile->Location().x == 5 ? -1 : rightOfMiddle ? -1 : 1;
+            TileDisplay* neighbour = Board().TileAt(tile->Location() + glm::ivec2(side, 0));
             std::vector<glm::vec2> points;
             for (auto [height, front] : aim.path) points.push_back(PointOn(aim.neighbour ? *neighbour : *tile, height, front));
             engine::Ref<CardUI> card(HandCards()[0]);

@@ -45,6 +45,24 @@ wait_for_intro() {
   wait_change 1-intro-later.png "$first" 960x420+160+50 500 "the intro's frames" >/dev/null
 }
 
+# A copy of CONTENT at $1 whose battles all take the fields of $2 and whose run settings take those of $3 (JSON).
+content_copy() {
+  cp -r "$content" "$1"
+  python3 - "$1" "$2" "$3" <<'PY'
+import json, os, sys
+root, battle_fields, game_fields = sys.argv[1], json.loads(sys.argv[2]), json.loads(sys.argv[3])
+for name in os.listdir(f"{root}/battles"):
+    path = f"{root}/battles/{name}"
+    battle = json.load(open(path))
+    battle.update(battle_fields)
+    json.dump(battle, open(path, "w"))
+path = f"{root}/model/GameInfo.json"
+game = json.load(open(path))
+game.update(game_fields)
+json.dump(game, open(path, "w"))
+PY
+}
+
 case "$scenario" in
   intro-map-deck)
     start_app --content "$content"
@@ -73,20 +91,9 @@ case "$scenario" in
     ;;
   battle)
     copy=$work/content
-    cp -r "$content" "$copy"
-    python3 - "$copy" <<'PY'
-import json, os, sys
-root = sys.argv[1]
-for name in os.listdir(f"{root}/battles"):
-    path = f"{root}/battles/{name}"
-    battle = json.load(open(path))
-    battle.update(amountOfTerrains=[], startingCrownAuthority=40, startingCrownPower=30, crownAuthorityBreakingPoints=[])
-    json.dump(battle, open(path, "w"))
-path = f"{root}/model/GameInfo.json"
-game = json.load(open(path))
-game.update(startingHand=[{"value1": "cards/BUTCHER", "value2": 12}], maxPercentOfResourceIncomeFromTotalPower=34)
-json.dump(game, open(path, "w"))
-PY
+    content_copy "$copy" \
+      '{"amountOfTerrains": [], "startingCrownAuthority": 40, "startingCrownPower": 30, "crownAuthorityBreakingPoints": []}' \
+      '{"startingHand": [{"value1": "cards/BUTCHER", "value2": 12}], "maxPercentOfResourceIncomeFromTotalPower": 34}'
     start_app --content "$copy"
     wait_for_line "[HotUpdate] HotUpdateEntry.Start: updatable code is running."
     wait_for_intro
@@ -116,21 +123,9 @@ PY
     ;;
   aim)
     copy=$work/content
-    cp -r "$content" "$copy"
-    python3 - "$copy" <<'PY'
-import json, os, sys
-root = sys.argv[1]
-for name in os.listdir(f"{root}/battles"):
-    path = f"{root}/battles/{name}"
-    battle = json.load(open(path))
-    battle.update(boardDimension=[3, 3], amountOfTerrains=[{"value1": "Church", "value2": 1}],
-                  startingCrownAuthority=40, crownAuthorityBreakingPoints=[])
-    json.dump(battle, open(path, "w"))
-path = f"{root}/model/GameInfo.json"
-game = json.load(open(path))
-game.update(startingHand=[{"value1": "cards/MONK", "value2": 12}])
-json.dump(game, open(path, "w"))
-PY
+    content_copy "$copy" \
+      '{"boardDimension": [3, 3], "amountOfTerrains": [{"value1": "Church", "value2": 1}], "startingCrownAuthority": 40, "crownAuthorityBreakingPoints": []}' \
+      '{"startingHand": [{"value1": "cards/MONK", "value2": 12}]}'
     # Where things are on the screen, from the scene as authored (y from the top, as xdotool counts).
     read -r card_x card_low church_x church_y < <(python3 - "$copy" <<'PY'
 import json, math, sys

@@ -10,6 +10,16 @@
 
 namespace engine {
 
+namespace {
+
+bool AllOpaque(const std::vector<uint8_t>& rgba) {
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] != 255) return false;
+    return !rgba.empty();
+}
+
+}  // namespace
+
 void Sprite::MarkChanged(int x, int y, int w, int h) {
     ++version;
     int x0 = std::clamp(x, 0, width), y0 = std::clamp(y, 0, height);
@@ -32,6 +42,7 @@ std::shared_ptr<Sprite> Sprite::FromPixels(int width, int height, std::vector<ui
     s->width = width;
     s->height = height;
     s->pixels = std::move(rgba);
+    s->opaque = AllOpaque(s->pixels);
     return s;
 }
 
@@ -59,6 +70,7 @@ const std::vector<uint8_t>& Sprite::Pixels() const {
 std::vector<uint8_t>& Sprite::MutablePixels() {
     Pixels();
     sourcePath.clear();
+    opaque = false;
     return pixels;
 }
 
@@ -80,6 +92,7 @@ void Sprite::ReadPixels(const std::vector<Sprite*>& sprites) {
         std::vector<uint8_t> pixels;
         std::string error;
         bool ok = false;
+        bool opaque = false;
     };
     std::vector<Read> reads(pending.size());
     std::atomic<size_t> next{0};
@@ -87,6 +100,7 @@ void Sprite::ReadPixels(const std::vector<Sprite*>& sprites) {
         for (size_t i; (i = next.fetch_add(1)) < pending.size();) {
             const Sprite& s = *pending[i];
             reads[i].ok = ReadPngRgba(s.sourcePath, s.width, s.height, reads[i].pixels, reads[i].error);
+            reads[i].opaque = reads[i].ok && AllOpaque(reads[i].pixels);
         }
     };
     size_t threads = std::min<size_t>({pending.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
@@ -103,11 +117,13 @@ void Sprite::ReadPixels(const std::vector<Sprite*>& sprites) {
         Sprite& s = *pending[i];
         if (reads[i].ok) {
             s.pixels = std::move(reads[i].pixels);
+            s.opaque = reads[i].opaque;
         } else {
             Log::Error("Sprite: cannot read the image " + s.sourcePath + ": " + reads[i].error +
                        "; it is drawn transparent");
             s.pixels.assign(static_cast<size_t>(s.width) * s.height * 4, 0);
             s.sourcePath.clear();  // not read again
+            s.opaque = false;
         }
         s.resident = true;
     }

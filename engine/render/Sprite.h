@@ -46,6 +46,9 @@ public:
     // rectangle around what changed since its last upload.
     void MarkChanged(int x, int y, int w, int h);
     uint64_t Version() const { return version; }
+    // Whether every pixel is fully opaque, as found when the pixels were decoded or given (false before, and
+    // once MutablePixels has handed them out to be changed).
+    bool IsOpaque() const { return opaque; }
     struct Area {
         int x = 0, y = 0, width = 0, height = 0;
         bool Empty() const { return width <= 0 || height <= 0; }
@@ -62,6 +65,7 @@ private:
     std::string sourcePath;  // the PNG the pixels come from; empty once they are the sprite's own
     mutable std::vector<uint8_t> pixels;
     mutable bool resident = true;
+    mutable bool opaque = false;
     uint64_t version = 1;
     Area changed;
 };

@@ -78,6 +78,7 @@ struct Renderer::Impl {
         TextureId texture = 0;
         bool opaqueColors = true;  // every vertex at full alpha
         bool pixelExact = true;    // every quad at the texture's own size on whole pixels
+        bool hidesBelow = false;   // begins with an opaque quad over the whole screen
         DrawState state;
         std::vector<Vertex> vertices;
         std::vector<int> indices;
@@ -90,11 +91,14 @@ struct Renderer::Impl {
     struct FrameList {
         std::vector<Batch> batches;  // the first `count` are this frame's (the rest keep their memory)
         size_t count = 0;
+        size_t firstSeen = 0;  // the batches before it are hidden by an opaque one over the whole screen
         glm::vec4 clear{0};
         glm::vec2 screen{0};
         bool SameAs(const FrameList& o) const {
-            return count == o.count && clear == o.clear && screen == o.screen &&
-                   std::equal(batches.begin(), batches.begin() + static_cast<std::ptrdiff_t>(count), o.batches.begin());
+            return count == o.count && firstSeen == o.firstSeen && clear == o.clear && screen == o.screen &&
+                   std::equal(batches.begin() + static_cast<std::ptrdiff_t>(firstSeen),
+                              batches.begin() + static_cast<std::ptrdiff_t>(count),
+                              o.batches.begin() + static_cast<std::ptrdiff_t>(firstSeen));
         }
     };
     FrameList lists[2];
@@ -140,14 +144,16 @@ struct Renderer::Impl {
     }
 
     // Appends a convex polygon (a fan) to the batch of `texture`.
-    void EmitPolygon(TextureId texture, const Vertex* poly, size_t n, bool pixelExact) {
+    // `hidesBelow`: an opaque polygon over the whole screen, which begins a batch of its own.
+    void EmitPolygon(TextureId texture, const Vertex* poly, size_t n, bool pixelExact, bool hidesBelow = false) {
         if (n < 3) return;
         FrameList& list = lists[building];
-        if (list.count == 0 || list.batches[list.count - 1].texture != texture) {
+        if (list.count == 0 || list.batches[list.count - 1].texture != texture || hidesBelow) {
             if (list.count == list.batches.size()) list.batches.emplace_back();
             Batch& b = list.batches[list.count++];
             b.texture = texture;
             b.opaqueColors = b.pixelExact = true;
+            b.hidesBelow = hidesBelow;
             b.vertices.clear();
             b.indices.clear();
         }
@@ -167,8 +173,14 @@ struct Renderer::Impl {
     // of the texture in the frame maps its pixels one to one onto the screen's.
     void ChooseStates() {
         FrameList& list = lists[building];
+        list.firstSeen = 0;
+        for (size_t i = list.count; i-- > 0;)
+            if (list.batches[i].hidesBelow) {
+                list.firstSeen = i;
+                break;
+            }
         exactTextures.clear();
-        for (size_t i = 0; i < list.count; ++i) {
+        for (size_t i = list.firstSeen; i < list.count; ++i) {
             const Batch& b = list.batches[i];
             if (!b.texture) continue;
             auto it = std::find_if(exactTextures.begin(), exactTextures.end(),
@@ -178,7 +190,7 @@ struct Renderer::Impl {
             else
                 it->second = it->second && b.pixelExact;
         }
-        for (size_t i = 0; i < list.count; ++i) {
+        for (size_t i = list.firstSeen; i < list.count; ++i) {
             Batch& b = list.batches[i];
             bool opaqueTexture = !b.texture || opaque.count(b.texture) > 0;
             b.state.blend = !(b.opaqueColors && opaqueTexture);
@@ -198,7 +210,7 @@ struct Renderer::Impl {
         if (!mustDraw && list.SameAs(last)) return false;
         mustDraw = false;
         backend->Clear(list.clear);
-        for (size_t i = 0; i < list.count; ++i) {
+        for (size_t i = list.firstSeen; i < list.count; ++i) {
             const Batch& b = list.batches[i];
             backend->DrawTriangles(b.texture, b.vertices, b.indices, b.state);
         }
@@ -328,7 +340,7 @@ private:
         // sharp with nearest sampling.
         constexpr float eps = 1e-3f;
         const glm::vec4& uv = q.uv;
-        bool pixelExact = false;
+        bool pixelExact = false, hidesBelow = false;
         if (std::fabs(p[0].x - p[1].x) < eps && std::fabs(p[2].x - p[3].x) < eps &&
             std::fabs(p[1].y - p[2].y) < eps && std::fabs(p[3].y - p[0].y) < eps) {
             float xmin = std::min(p[0].x, p[2].x), xmax = std::max(p[0].x, p[2].x);
@@ -340,6 +352,8 @@ private:
                 v.y = v.y - ymin < (ymax - ymin) / 2 ? y0 : y1;
             }
             pixelExact = q.texture && PixelExact(x1 - x0, y1 - y0, uv, *q.texture);
+            hidesBelow = x0 <= 0 && y0 <= 0 && x1 >= impl.screen.x && y1 >= impl.screen.y && color.a >= 1.0f &&
+                         (!texture || impl.opaque.count(texture) > 0);
         }
         // From the top-left corner, so that the two triangles share the top-left to bottom-right diagonal:
         // SDL's software renderer then copies an upright rectangle as a rectangle, which is much faster.
@@ -347,7 +361,7 @@ private:
                        {p[2], color, {uv.z, uv.y}},
                        {p[3], color, {uv.z, uv.w}},
                        {p[0], color, {uv.x, uv.w}}};
-        impl.EmitPolygon(texture, v, 4, pixelExact);
+        impl.EmitPolygon(texture, v, 4, pixelExact, hidesBelow);
     }
 
     // Whether a quad `w` x `h` pixels large on whole pixels shows its part of the sprite at one screen pixel

@@ -11,6 +11,11 @@
 // change, however it was made (fields are written directly all over the game), at the cost of building the
 // list, which is small beside drawing it.
 //
+// Nothing drawn before an opaque screen quad over the whole screen (at full alpha, of a texture without
+// transparent pixels or of a plain colour) is sent: it could not be seen. Runs of triangles that nothing shows
+// through are drawn without blending, and textures shown one image pixel per screen pixel are sampled nearest
+// (the same pixels, for less work).
+//
 // One renderer is installed at a time: Window::Open installs one over SDL, tests install one over the
 // null back end. The frame is shown by the caller (Window's loop presents after Engine::Step when the frame
 // was drawn), so pixels can be read after a step and before the next one.

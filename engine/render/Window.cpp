@@ -448,6 +448,9 @@ int Window::RunLoop(const RunOptions& options) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     int status = 0;
+    // For the benchmark of a drawn frame's cost: every frame is drawn, changed or not.
+    const char* redrawEnv = std::getenv("TILECARDS_REDRAW_EVERY_FRAME");
+    const bool redrawAll = redrawEnv && std::string(redrawEnv) == "1";
     for (int frame = 0;; ++frame) {
         if (options.maxFrames > 0 && frame >= options.maxFrames) break;
         bool lastAsked = options.maxFrames > 0 && frame + 1 >= options.maxFrames;
@@ -465,6 +468,7 @@ int Window::RunLoop(const RunOptions& options) {
             break;
         }
         if (Application::IsQuitRequested()) break;
+        if (redrawAll && Renderer::Current()) Renderer::Current()->Invalidate();
         Uint64 start = SDL_GetPerformanceCounter();
         double dt = frame == 0 ? 0.0 : std::min(0.25, static_cast<double>(start - last) / static_cast<double>(frequency));
         last = start;

@@ -112,3 +112,41 @@ TEST_F(OpaqueDraw, ADecodedImageIsOpaqueOnlyWhenEveryPixelIs) {
         EXPECT_EQ(sprite->IsOpaque(), alpha == 255) << int(alpha);
     }
 }
+
+TEST_F(OpaqueDraw, WhatLiesUnderAnOpaqueImageOverTheWholeScreenIsNeitherDrawnNorWatched) {
+    Image* below = Place(nullptr);
+    Image* backdrop = Place(Opaque(800, 600), {800, 600}, {0, 0});
+    Image* above = Place(nullptr, {8, 4}, {30, 30});
+    Frames(1);
+    ASSERT_EQ(backend->Calls().size(), 2u);
+    EXPECT_EQ(backend->Calls()[0].texture, renderer->TextureFor(*backdrop->sprite));
+    int drawn = backend->Frames();
+    below->color = {0, 1, 0, 1};
+    Frames(1);
+    EXPECT_EQ(backend->Frames(), drawn) << "a change no one can see";
+    above->color = {0, 1, 0, 1};
+    Frames(1);
+    EXPECT_EQ(backend->Frames(), drawn + 1);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case showThrough[] = {
+        {"half transparent", [&] { backdrop->color.a = 0.5f; }},
+        {"a pixel short of the screen", [&] { backdrop->Rect()->sizeDelta = {799, 600}; }},
+        {"with a transparent pixel", [&] { backdrop->sprite = Sprite::FromPixels(800, 600, [] {
+             std::vector<uint8_t> pixels(800 * 600 * 4, 255);
+             pixels[3] = 0;
+             return pixels;
+         }()); }},
+    };
+    for (const Case& c : showThrough) {
+        backdrop->color.a = 1;
+        backdrop->Rect()->sizeDelta = {800, 600};
+        backdrop->sprite = Opaque(800, 600);
+        c.change();
+        Frames(1);
+        EXPECT_EQ(backend->Calls().size(), 3u) << c.what;
+    }
+}

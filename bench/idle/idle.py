@@ -5,12 +5,13 @@ the same renderer, cleared and presented at 60 frames a second) in the same run.
 threads, as a share of one core) and the frames it presents per second, with the ratio to the reference; then
 the CPU per drawn frame of the battle, every frame drawn (TILECARDS_REDRAW_EVERY_FRAME=1).
 
-  bench/idle/idle.py [--build DIR] [--binary PATH] [--seconds S] [--cores LIST] [--shots DIR]
+  bench/idle/idle.py [--build DIR] [--binary PATH] [--seconds S] [--cores LIST] [--shots DIR] [--before PATH]
 
 DIR is a release build made with -DTILECARDS_BENCH=ON (it holds the reference presenter and the present
 counter). The programs are pinned with taskset to the cores LIST (default 0-3). Frames presented are counted by
 a preloaded wrapper of SDL_RenderPresent (bench/idle/PresentCounter.c). --shots keeps a screenshot of each
-screen measured."""
+screen measured. --before also measures the drawn battle frame of another build of the game (an earlier one, say)
+in the same run."""
 
 import argparse
 import os
@@ -126,6 +127,7 @@ def main():
     p.add_argument("--seconds", type=float, default=20)
     p.add_argument("--cores", default="0-3")
     p.add_argument("--shots")
+    p.add_argument("--before")
     args = p.parse_args()
     args.binary = args.binary or os.path.join(args.build, "tilecards")
     presenter = os.path.join(args.build, "bench", "reference_presenter")
@@ -168,17 +170,20 @@ def main():
         finally:
             game.stop()
 
-        home = os.path.join(work, "drawn")
-        os.makedirs(home)
-        game = Game(args, env, home, {"TILECARDS_REDRAW_EVERY_FRAME": "1"})
-        try:
-            game.to_map()
-            game.to_battle()
-            drawn = measure(game.proc.pid, game.counter, args.seconds)
-        finally:
-            game.stop()
-        with open(os.path.join(home, "tilecards.log")) as f:
-            renderer = re.findall(r"with the (\S+) renderer", f.read())
+        drawn = {}
+        for label, binary in [("this build", args.binary)] + ([("--before", args.before)] if args.before else []):
+            home = os.path.join(work, "drawn-" + str(len(drawn)))
+            os.makedirs(home)
+            game = Game(argparse.Namespace(cores=args.cores, binary=binary), env, home,
+                        {"TILECARDS_REDRAW_EVERY_FRAME": "1"})
+            try:
+                game.to_map()
+                game.to_battle()
+                drawn[label] = measure(game.proc.pid, game.counter, args.seconds)
+            finally:
+                game.stop()
+            with open(os.path.join(home, "tilecards.log")) as f:
+                renderer = re.findall(r"with the (\S+) renderer", f.read())
     finally:
         server.terminate()
         server.wait()
@@ -190,10 +195,11 @@ def main():
     print("  %-24s %10s %12s %8s" % ("", "CPU %core", "presents/s", "ratio"))
     for name, (cpu, fps) in rows.items():
         print("  %-24s %10.1f %12.1f %8.2f" % (name, cpu * 100, fps, cpu / ref_cpu if ref_cpu > 0 else float("nan")))
-    cpu, fps = drawn
-    print("battle, every frame drawn: %.1f %%core at %.1f presents/s: %.2f ms of CPU per drawn frame "
-          "(reference %.2f ms per present)" % (cpu * 100, fps, cpu * 1000 / fps if fps else float("nan"),
-                                              ref_cpu * 1000 / rows["reference presenter"][1]))
+    print("battle, every frame drawn (reference: %.2f ms of CPU per present):" %
+          (ref_cpu * 1000 / rows["reference presenter"][1]))
+    for label, (cpu, fps) in drawn.items():
+        print("  %-12s %.1f %%core at %.1f presents/s: %.2f ms of CPU per drawn frame" %
+              (label, cpu * 100, fps, cpu * 1000 / fps if fps else float("nan")))
 
 
 if __name__ == "__main__":

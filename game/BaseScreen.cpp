@@ -1,6 +1,7 @@
 #include "game/BaseScreen.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/reflect/Registry.h"
 
 engine::CanvasGroup* BaseScreen::Group() {
@@ -19,11 +20,15 @@ void BaseScreen::StopFade() {
     fadingOut = false;
     if (savedInput) {
         savedInput = false;
-        if (engine::CanvasGroup* group = canvasGroup.Get()) {
-            group->interactable = savedInteractable;
-            group->blocksRaycasts = savedBlocksRaycasts;
-        }
+        if (engine::CanvasGroup* group = canvasGroup.Get()) group->interactable = savedInteractable;
     }
+}
+
+bool BaseScreen::IsSeen() const {
+    if (!GetGameObject().ActiveInHierarchy() || IsFading() || shownFrame < 0) return false;
+    // Shown during frame N (or between N and N + 1) is drawn by N's or N + 1's render; input handled in N + 1
+    // was given before that.
+    return engine::Time::FrameCount() >= shownFrame + 2;
 }
 
 void BaseScreen::Show(bool animate, Callback callback) {
@@ -37,10 +42,12 @@ void BaseScreen::Show(bool animate, Callback callback) {
                    .OnComplete([self = engine::Ref<BaseScreen>(this), callback = std::move(callback)] {
                        if (!self) return;
                        self->fade = {};
+                       self->shownFrame = engine::Time::FrameCount();
                        if (callback) callback();
                    });
         return;
     }
+    shownFrame = engine::Time::FrameCount();
     if (callback) callback();
 }
 
@@ -50,9 +57,7 @@ void BaseScreen::Hide(bool animate, Callback callback) {
     if (animate && group) {
         savedInput = true;
         savedInteractable = group->interactable;
-        savedBlocksRaycasts = group->blocksRaycasts;
         group->interactable = false;
-        group->blocksRaycasts = false;
         fadingOut = true;
         fade = engine::Tweens::Fade(*group, 0.0f, FadeDuration)
                    .SetEase(engine::Ease::OutCubic)

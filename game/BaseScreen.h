@@ -3,8 +3,8 @@
 // with a 0.5 s ease-out-cubic fade of its canvas group, then runs the caller's action.
 //
 // A Show or Hide stops the fade still running on the same screen; the stopped fade runs no completion. While
-// a screen fades out it takes no pointer input (its group neither blocks ray casts nor is interactable); Show
-// gives the group back the values it had.
+// a screen fades out it takes no click, and nothing under it does either: its group still blocks ray casts, so
+// a press lands on the closing screen, but is not interactable. Show gives the group back the values it had.
 #include <functional>
 
 #include "engine/core/Component.h"
@@ -29,6 +29,9 @@ public:
     bool IsFading() const { return fade.IsActive(); }
     // A Hide fade is running: the screen takes no clicks.
     bool IsFadingOut() const { return fadingOut && fade.IsActive(); }
+    // Shown at full opacity, not fading, and drawn before the frame whose input is handled now: a click given
+    // before the player could see the screen (in the frame it appears in) is not the screen's.
+    bool IsSeen() const;
 
     engine::Ref<engine::CanvasGroup> canvasGroup;
 
@@ -45,8 +48,8 @@ private:
 
     engine::Tween fade;
     bool fadingOut = false;
+    long long shownFrame = -1;  // the frame in which the screen last became shown (its fade in ended)
     bool savedInput = false;  // the group's input flags below were saved by a Hide fade
     bool savedInteractable = true;
-    bool savedBlocksRaycasts = true;
     bool reportedNoGroup = false;
 };

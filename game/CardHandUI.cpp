@@ -7,11 +7,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/CardLookups.h"
-#include "game/CardPickPopup.h"
 #include "game/CardSideUI.h"
+#include "game/CardSlotUI.h"
 #include "game/CardUI.h"
-#include "game/GenericPopup.h"
 #include "model/GameBoard.h"
 #include "model/HelperTools.h"
 #include "model/TileDisplay.h"
@@ -30,18 +30,6 @@ GameBoard* CardHandUI::Board() {
     return gameBoard.Get();
 }
 CardUI* CardHandUI::HighlightedCard() const { return highlightedCard.Get(); }
-
-namespace {
-
-// A question popup or the pick popup is open: the popups are modal, so the hand takes no drop meanwhile.
-bool IsPopupOpen() {
-    if (engine::FindObjectOfType<CardPickPopup>()) return true;
-    for (GenericPopup* popup : engine::FindObjectsOfType<GenericPopup>())
-        if (popup->IsOpen()) return true;
-    return false;
-}
-
-}  // namespace
 
 void CardHandUI::ShowHand(const std::vector<CardPair>& cards, const DataManager* dataManager) {
     std::vector<CardPair> incoming = cards;
@@ -92,6 +80,25 @@ void CardHandUI::ShowHand(const std::vector<CardPair>& cards, const DataManager*
                                slot(incomingCount + int(j)), 0.0f, false);
     }
     for (auto& view : kept) cardsUI.push_back(view);
+    BindSlots();
+}
+
+void CardHandUI::BindSlots() {
+    for (size_t i = 0; i < cardSlotsUI.size(); ++i) {
+        engine::RectTransform* slot = cardSlotsUI[i].Get();
+        if (!slot) continue;
+        auto* relay = slot->GetComponent<CardSlotUI>();
+        if (!relay) relay = slot->GetGameObject().AddComponent<CardSlotUI>();
+        CardUI* card = i < cardsUI.size() ? cardsUI[i].Get() : nullptr;
+        if (card) {
+            // The slot is the card's resting rectangle: the card's own size at its resting scale.
+            if (auto* rect = dynamic_cast<engine::RectTransform*>(&card->GetTransform()))
+                slot->sizeDelta = rect->sizeDelta * card->defaultCardScale;
+            // The card is pointed at through its slot only, wherever its view is raised to.
+            if (engine::CanvasGroup* group = card->canvasGroup.Get()) group->blocksRaycasts = false;
+        }
+        relay->SetCard(card);
+    }
 }
 
 void CardHandUI::OnPointerHoverCard(CardUI* cardUI, bool isPointerEnter, bool) {
@@ -147,17 +154,19 @@ void CardHandUI::OnEndDrag(CardUI* card) {
         return;
     }
     TileDisplay* tile = TileDisplay::ActiveTile();
-    if (!IsPopupOpen() && cardlookups::TryUseCard(card, tile)) {
+    if (cardlookups::TryUseCard(card, tile)) {
         cardlookups::PlaySound(ESfxType::CardUse);
         DestroyCard(card);
         isDragging = false;
         cardlookups::UseCard(card, tile);
-    } else {
-        HighlightCard(card, false);
-        if (GameBoard* board = Board()) board->CancelHighlightTiles();
+        cardInDrag = nullptr;
+        return;
     }
+    HighlightCard(card, false);
     cardInDrag = nullptr;
     isDragging = false;
+    // Lowered once the drag is over, so the tiles go down to rest and not to their height during a drag.
+    if (GameBoard* board = Board()) board->CancelHighlightTiles();
 }
 
 void CardHandUI::DestroyCard(CardUI* cardUI) {
@@ -168,15 +177,16 @@ void CardHandUI::DestroyCard(CardUI* cardUI) {
 void CardHandUI::EndDragState() {
     if (!isDragging && !cardInDrag) return;
     HighlightCard(highlightedCard.Get(), false);
-    if (GameBoard* board = Board()) board->CancelHighlightTiles();
     isDragging = false;
     cardInDrag = nullptr;
+    if (GameBoard* board = Board()) board->CancelHighlightTiles();
 }
 
 void CardHandUI::DestroyAllViews() {
     for (auto& view : cardsUI)
         if (CardUI* card = view.Get()) engine::Destroy(&card->GetGameObject());
     cardsUI.clear();
+    BindSlots();
 }
 
 void CardHandUI::HideHand(std::function<void()> callback) {

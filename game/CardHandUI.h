@@ -3,9 +3,12 @@
 // pointer and highlights the tiles it may be played on, lets the player drag a card onto a tile, slides away at
 // the end of a turn, and publishes the drag state the board reads.
 //
+// A card is hovered and grabbed over its slot, its resting rectangle (CardSlotUI), which stays where it is
+// while the card raises, scales or turns; the cards' own graphics take no ray casts in the hand.
+//
 // The drag state is always cleared: a drop, HideHand and Reset end a drag; hover reports during a drag are
-// ignored; only the card that started the drag can be dropped and played; a drop while a popup is open is
-// refused.
+// ignored; only the card that started the drag can be dropped and played, and only where the controller's drop
+// test accepts it (which also refuses a drop while a popup is open).
 #include <functional>
 #include <vector>
 
@@ -82,6 +85,8 @@ private:
     // Ends a drag in progress: lowers the raised card, clears the tiles' highlights and the drag state.
     void EndDragState();
     void DestroyAllViews();
+    // Gives every slot its card (slot i holds view i) and its size, and takes the views' own ray casts away.
+    void BindSlots();
     // gameBoard, or the scene's board when it is not wired.
     GameBoard* Board();
 

@@ -111,8 +111,7 @@ bool DemoGameManager::TryUseCard(CardUI* cardUI, TileDisplay* tile) const {
     const CardInfo* side = shown ? shown->CardSideInfo().get() : nullptr;
     if (!side) return false;
     if (!IsCardAffordable(*side)) return false;
-    if (tile->IsLocked() != (side->specialAction == ESpecialAction::ResetCooldown)) return false;
-    if (side->terrain != tile->TerrainType()) return false;
+    if (!tile->Fits(*side)) return false;
     // Only during a turn of a battle not yet decided, and never under a popup that waits for an answer.
     return inTurn && BattleRunning() && !IsPopupOpen();
 }

@@ -21,9 +21,8 @@ void MapSpotUI::Init(bool isVisible, bool isEnabled, ClickCallback callback) {
 bool MapSpotUI::TakesClick() const {
     if (!initialised) return true;  // only the click sound follows
     if (!isEnabled || !IsActiveAndEnabled()) return false;
-    // The map must be shown and not fading (a spot clicked twice starts nothing twice).
-    if (const GameMapUI* map = GetComponentInParent<GameMapUI>())
-        return map->GetGameObject().ActiveInHierarchy() && !map->IsFading();
+    // The map must be shown, not fading (a spot clicked twice starts nothing twice), and already seen.
+    if (const GameMapUI* map = GetComponentInParent<GameMapUI>()) return map->IsSeen();
     return true;
 }
 
@@ -44,19 +43,6 @@ int32_t MapSpotUI::TotalCards() const {
     for (const CardReward& entry : reward) total += entry.amountOfCards;
     return total;
 }
-
-namespace engine::reflect {
-// The model registers the record's fields; it has no RegisterType of its own for the generic record codec.
-template <>
-struct Codec<CardReward> {
-    static void Read(const Json& j, CardReward& v, ReadContext& ctx) {
-        const TypeInfo* info = Registry::Find(typeid(CardReward));
-        if (!info) return ctx.Fail("record type is not registered");
-        if (!j.is_object()) return ctx.Fail("expected an object");
-        ReadFields(*info, j, &v, ctx);
-    }
-};
-}  // namespace engine::reflect
 
 void MapSpotUI::RegisterType() {
     engine::reflect::Enum<ESpotType>("ESpotType", {{"Battle", ESpotType::Battle},

@@ -1,7 +1,7 @@
 #pragma once
 // One mission spot of the map: its kind, the battle of a battle spot, the reward entries of a treasure spot,
 // its button, its caption and the line object that is shown and hidden with it. Only an initialised, enabled
-// spot of a map that is shown and not fading reports a click.
+// spot of a map that is shown, not fading and already on screen before the click reports it.
 #include <functional>
 #include <memory>
 #include <vector>

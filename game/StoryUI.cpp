@@ -175,31 +175,26 @@ void StoryUI::ReadNextFrameAhead() {
 
 namespace engine::reflect {
 
-// An animation without frames, or a finite loop of fewer than one frame, cannot play.
-template <>
-struct Codec<AnimationUI> {
-    static void Read(const Json& j, AnimationUI& v, ReadContext& ctx) {
-        const TypeInfo* info = Registry::Find(typeid(AnimationUI));
-        if (!info) return ctx.Fail("record type is not registered");
-        if (!j.is_object()) return ctx.Fail("expected an object");
-        ReadFields(*info, j, &v, ctx);
-        if (ctx.Failed()) return;
-        if (v.frames.empty()) {
-            Scope s(ctx, "frames");
-            return ctx.Fail("an animation needs at least one frame");
-        }
-        for (size_t i = 0; i < v.frames.size(); ++i)
-            if (!Assets::IsValidAddress(v.frames[i])) {
-                Scope s(ctx, "frames");
-                Scope e(ctx, "[" + std::to_string(i) + "]");
-                return ctx.Fail("\"" + v.frames[i] + "\" is not a valid sprite address");
-            }
-        if (v.finiteLoop && v.numberOfLoopedLastFrames < 1) {
-            Scope s(ctx, "numberOfLoopedLastFrames");
-            return ctx.Fail("a finite loop needs at least one looped last frame");
-        }
+// An animation without frames, or a finite loop of fewer than one frame, cannot play. The animations are read
+// with the record codec of their registered fields, then checked.
+namespace {
+void CheckAnimation(const AnimationUI& v, ReadContext& ctx) {
+    if (v.frames.empty()) {
+        Scope s(ctx, "frames");
+        return ctx.Fail("an animation needs at least one frame");
     }
-};
+    for (size_t i = 0; i < v.frames.size(); ++i)
+        if (!Assets::IsValidAddress(v.frames[i])) {
+            Scope s(ctx, "frames");
+            Scope e(ctx, "[" + std::to_string(i) + "]");
+            return ctx.Fail("\"" + v.frames[i] + "\" is not a valid sprite address");
+        }
+    if (v.finiteLoop && v.numberOfLoopedLastFrames < 1) {
+        Scope s(ctx, "numberOfLoopedLastFrames");
+        return ctx.Fail("a finite loop needs at least one looped last frame");
+    }
+}
+}  // namespace
 
 template <>
 struct Codec<std::vector<AnimationUI>> {
@@ -211,6 +206,7 @@ struct Codec<std::vector<AnimationUI>> {
         for (size_t i = 0; i < j.size() && !ctx.Failed(); ++i) {
             Scope s(ctx, "[" + std::to_string(i) + "]");
             Codec<AnimationUI>::Read(j[i], v[i], ctx);
+            if (!ctx.Failed()) CheckAnimation(v[i], ctx);
         }
     }
 };

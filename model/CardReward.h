@@ -19,4 +19,7 @@ public:
 
     // Every non-empty filter must hold; a face that produces nothing never fits a production filter.
     bool IsFitting(const CardInfo& cardInfo) const;
+
+    // Registers the record's fields, so that documents read it with the engine's record codec.
+    static void RegisterType();
 };

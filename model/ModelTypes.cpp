@@ -206,13 +206,7 @@ void RegisterAssets() {
         .Field("minCrownPowerGrowthDuration", &BattleInfo::minCrownPowerGrowthDuration, PositiveCount)
         .Field("crownPowerGrowthAccelerationDuration", &BattleInfo::crownPowerGrowthAccelerationDuration, Count);
 
-    reflect::Record<CardReward>("CardReward")
-        .Field("amountOfCards", &CardReward::amountOfCards)
-        .Field("anyCard", &CardReward::anyCard)
-        .Field("cardRarity", &CardReward::cardRarity)
-        .Field("terrainTypes", &CardReward::terrainTypes)
-        .Field("productionTypes", &CardReward::productionTypes)
-        .Field("specialActions", &CardReward::specialActions);
+    CardReward::RegisterType();
 }
 
 void RegisterComponents() {
@@ -252,4 +246,14 @@ void RegisterModelTypes() {
     RegisterEnums();
     RegisterAssets();
     RegisterComponents();
+}
+
+void CardReward::RegisterType() {
+    engine::reflect::Record<CardReward>("CardReward")
+        .Field("amountOfCards", &CardReward::amountOfCards)
+        .Field("anyCard", &CardReward::anyCard)
+        .Field("cardRarity", &CardReward::cardRarity)
+        .Field("terrainTypes", &CardReward::terrainTypes)
+        .Field("productionTypes", &CardReward::productionTypes)
+        .Field("specialActions", &CardReward::specialActions);
 }

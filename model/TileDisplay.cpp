@@ -1,9 +1,13 @@
 #include "model/TileDisplay.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "model/BoardTooltip.h"
 #include "model/CardDragState.h"
 #include "model/CardInfo.h"
@@ -32,6 +36,30 @@ bool TileDisplay::Fits(const CardInfo& face) const {
 }
 
 void TileDisplay::Init(glm::ivec2 value) { location = value; }
+
+void TileDisplay::Awake() {
+    collider = GetComponent<engine::BoxCollider>();
+    if (engine::BoxCollider* box = collider.Get()) {
+        colliderCenter = box->center;
+        colliderSize = box->size;
+    }
+}
+
+void TileDisplay::Update() { KeepFootprint(); }
+
+void TileDisplay::KeepFootprint() {
+    engine::BoxCollider* box = collider.Get();
+    if (!box) return;
+    // The tile's height is its local y under the holder; the collider's units are the tile's own.
+    const float scaleY = GetTransform().GetLocalScale().y;
+    if (std::abs(scaleY) < 1e-6f) return;  // shrunk away: never hit anyway
+    // Only a raise stretches the box: a tile still rising from below its rest is hit where it is.
+    const float lift = std::max(0.0f, GetTransform().GetLocalPosition().y / scaleY);
+    const float high = colliderCenter.y + colliderSize.y * 0.5f;
+    const float bottom = colliderCenter.y - colliderSize.y * 0.5f - lift;
+    box->center = {colliderCenter.x, (bottom + high) * 0.5f, colliderCenter.z};
+    box->size = {colliderSize.x, high - bottom, colliderSize.z};
+}
 
 engine::Text* TileDisplay::CooldownText() const { return cooldownText.Get(); }
 

@@ -3,11 +3,15 @@
 // caption (cooldown counter or production bonus), a cooldown lock, and removal when its terrain changes.
 // The static activeTile is the tile under the pointer, the drop target of a dragged card; it never names a
 // tile that is being removed.
+//
+// The tile is pointed at where the player saw it: while the tile is raised, its box collider keeps its resting
+// footprint, stretching from where the box rests to where it stands now.
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/reflect/Template.h"
@@ -16,6 +20,7 @@
 class CardInfo;
 
 namespace engine {
+class BoxCollider;
 class Text;
 }
 
@@ -58,8 +63,14 @@ public:
     ETerrainType terrainType = ETerrainType::Meadow;
     engine::TemplateRef cooldownPrefab;
 
+protected:
+    void Awake() override;
+    void Update() override;
+
 private:
     void MakeCaption();
+    // Stretches the collider over the resting box and the box where it is now.
+    void KeepFootprint();
     void ShowCaption(bool shown);
 
     engine::Ref<engine::Text> cooldownText;
@@ -70,4 +81,7 @@ private:
     int32_t lockDuration = 0;
     static engine::Ref<TileDisplay> activeTile;
     bool isDead = false;
+    engine::Ref<engine::BoxCollider> collider;
+    glm::vec3 colliderCenter{0.0f};  // as authored: the box at rest
+    glm::vec3 colliderSize{0.0f};
 };

@@ -37,11 +37,12 @@ glm::ivec2 NullBackend::TextureSize(TextureId id) const {
 void NullBackend::Clear(glm::vec4 color) {
     calls.clear();
     clearColor = color;
+    ++frames;
 }
 
 void NullBackend::DrawTriangles(TextureId texture, const std::vector<Vertex>& vertices,
-                                const std::vector<int>& indices) {
-    DrawCall call{texture, {}};
+                                const std::vector<int>& indices, DrawState state) {
+    DrawCall call{texture, {}, state};
     call.vertices.reserve(indices.size());
     for (int i : indices) call.vertices.push_back(vertices[static_cast<size_t>(i)]);
     calls.push_back(std::move(call));

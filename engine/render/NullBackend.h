@@ -12,6 +12,7 @@ public:
     struct DrawCall {
         TextureId texture;
         std::vector<Vertex> vertices;  // expanded from the indices: three per triangle
+        DrawState state;
     };
 
     explicit NullBackend(glm::ivec2 size = {1280, 720}) : size(size) {}
@@ -23,13 +24,16 @@ public:
     void DestroyTexture(TextureId texture) override;
     glm::ivec2 OutputSize() const override { return size; }
     void Clear(glm::vec4 color) override;
-    void DrawTriangles(TextureId texture, const std::vector<Vertex>& vertices,
-                       const std::vector<int>& indices) override;
+    void DrawTriangles(TextureId texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
+                       DrawState state) override;
     bool ReadPixels(PixelImage&) override { return false; }
     void Present() override {}
 
     void SetOutputSize(glm::ivec2 s) { size = s; }
+    // The draw calls since the last Clear (the last frame drawn).
     const std::vector<DrawCall>& Calls() const { return calls; }
+    // How many frames were begun (cleared).
+    int Frames() const { return frames; }
     glm::vec4 ClearColor() const { return clearColor; }
     size_t LiveTextures() const { return textures.size(); }
     int Uploads() const { return uploads; }
@@ -45,6 +49,7 @@ private:
     std::map<TextureId, glm::ivec2> textures;
     TextureId next = 1;
     int uploads = 0;
+    int frames = 0;
     int64_t uploadedPixels = 0;
 };
 

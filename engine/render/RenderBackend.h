@@ -18,6 +18,15 @@ struct Vertex {
     glm::vec2 uv;
 };
 
+// How a run of triangles is drawn. Without blending the triangles' pixels replace the screen's (for what
+// has no transparent pixel at full alpha); nearest sampling for textures drawn one image pixel per screen
+// pixel.
+struct DrawState {
+    bool blend = true;
+    bool nearest = false;
+    bool operator==(const DrawState&) const = default;
+};
+
 // RGBA pixels, rows from the top.
 struct PixelImage {
     int width = 0, height = 0;
@@ -42,9 +51,9 @@ public:
     // Size of the drawing surface in pixels.
     virtual glm::ivec2 OutputSize() const = 0;
     virtual void Clear(glm::vec4 color) = 0;
-    // Alpha-blended triangles; `indices` index `vertices` three at a time.
+    // Triangles; `indices` index `vertices` three at a time.
     virtual void DrawTriangles(TextureId texture, const std::vector<Vertex>& vertices,
-                               const std::vector<int>& indices) = 0;
+                               const std::vector<int>& indices, DrawState state) = 0;
     // What has been drawn since Clear (before Present). False when the back end keeps no pixels.
     virtual bool ReadPixels(PixelImage& out) = 0;
     virtual void Present() = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -58,6 +59,7 @@ struct Renderer::Impl {
         TextureId id = 0;
         uint64_t version = 0;
         uint64_t lastDrawn = 0;  // frame number
+        bool opaque = false;
     };
     // A texture of a sprite read from a file goes after this many frames undrawn (about a second): the
     // screens left behind give their memory back, and the pixels are read again should they come back (a
@@ -65,14 +67,47 @@ struct Renderer::Impl {
     static constexpr uint64_t kIdleFrames = 60;
     uint64_t frame = 0;
     std::unordered_map<const Sprite*, TextureEntry> textures;
+    std::unordered_set<TextureId> opaque;  // textures without a transparent pixel
     // The sprite's texture entry, when it is its own (not one left by a dead sprite at the same address).
     TextureEntry* LiveTexture(const Sprite& sprite) {
         auto it = textures.find(&sprite);
         return it != textures.end() && it->second.owner.lock().get() == &sprite ? &it->second : nullptr;
     }
-    TextureId batchTexture = 0;
-    std::vector<Vertex> vertices;
-    std::vector<int> indices;
+    // A frame's draw list: runs of triangles of one texture, in drawing order. The last drawn frame's list is
+    // kept beside the one being made; when they are equal and nothing else changed, nothing is drawn.
+    struct Batch {
+        TextureId texture = 0;
+        bool opaqueColors = true;  // every vertex at full alpha
+        bool pixelExact = true;    // every quad at the texture's own size on whole pixels
+        bool hidesBelow = false;   // begins with an opaque quad over the whole screen
+        DrawState state;
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+        bool operator==(const Batch& o) const {
+            return texture == o.texture && state == o.state && vertices.size() == o.vertices.size() &&
+                   indices == o.indices &&
+                   std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(Vertex)) == 0;
+        }
+    };
+    struct FrameList {
+        std::vector<Batch> batches;  // the first `count` are this frame's (the rest keep their memory)
+        size_t count = 0;
+        size_t firstSeen = 0;  // the batches before it are hidden by an opaque one over the whole screen
+        glm::vec4 clear{0};
+        glm::vec2 screen{0};
+        bool SameAs(const FrameList& o) const {
+            return count == o.count && firstSeen == o.firstSeen && clear == o.clear && screen == o.screen &&
+                   std::equal(batches.begin() + static_cast<std::ptrdiff_t>(firstSeen),
+                              batches.begin() + static_cast<std::ptrdiff_t>(count),
+                              o.batches.begin() + static_cast<std::ptrdiff_t>(firstSeen));
+        }
+    };
+    FrameList lists[2];
+    int building = 0;  // the list being made; the other is the last drawn frame's
+    // Set by whatever a comparison of lists cannot see: a first frame, a texture made or changed, the window
+    // exposed or its contents lost.
+    bool mustDraw = true;
+    std::vector<std::pair<TextureId, bool>> exactTextures;  // per texture: every batch of it pixel-exact
     Stats stats;
     glm::vec2 screen{0};
     // Scenes drawn at least once, and what the open scenes were when last looked at.
@@ -102,29 +137,36 @@ struct Renderer::Impl {
                 Log::Info("Renderer: first frame of scene \"" + EscapeControl(scene->GetName()) + "\"");
     }
 
-    void Flush() {
-        if (!indices.empty()) {
-            backend->DrawTriangles(batchTexture, vertices, indices);
-            ++stats.drawCalls;
-            stats.triangles += static_cast<int>(indices.size() / 3);
-        }
-        vertices.clear();
-        indices.clear();
+    void BeginList(glm::vec4 clear) {
+        FrameList& list = lists[building];
+        list.count = 0;
+        list.clear = clear;
+        list.screen = screen;
     }
 
     // Appends a convex polygon (a fan) to the batch of `texture`.
-    void EmitPolygon(TextureId texture, const Vertex* poly, size_t n) {
+    // `hidesBelow`: an opaque polygon over the whole screen, which begins a batch of its own.
+    void EmitPolygon(TextureId texture, const Vertex* poly, size_t n, bool pixelExact, bool hidesBelow = false) {
         if (n < 3) return;
-        if (texture != batchTexture) {
-            Flush();
-            batchTexture = texture;
+        FrameList& list = lists[building];
+        if (list.count == 0 || list.batches[list.count - 1].texture != texture || hidesBelow) {
+            if (list.count == list.batches.size()) list.batches.emplace_back();
+            Batch& b = list.batches[list.count++];
+            b.texture = texture;
+            b.opaqueColors = b.pixelExact = true;
+            b.hidesBelow = hidesBelow;
+            b.vertices.clear();
+            b.indices.clear();
         }
-        int base = static_cast<int>(vertices.size());
-        vertices.insert(vertices.end(), poly, poly + n);
+        Batch& b = list.batches[list.count - 1];
+        b.pixelExact = b.pixelExact && pixelExact;
+        int base = static_cast<int>(b.vertices.size());
+        for (size_t k = 0; k < n; ++k) b.opaqueColors = b.opaqueColors && poly[k].color.a >= 1.0f;
+        b.vertices.insert(b.vertices.end(), poly, poly + n);
         for (size_t k = 1; k + 1 < n; ++k) {
-            indices.push_back(base);
-            indices.push_back(base + static_cast<int>(k));
-            indices.push_back(base + static_cast<int>(k) + 1);
+            b.indices.push_back(base);
+            b.indices.push_back(base + static_cast<int>(k));
+            b.indices.push_back(base + static_cast<int>(k) + 1);
         }
     }
 
@@ -133,12 +175,76 @@ struct Renderer::Impl {
     void DropOrphanedTextures() {
         for (auto it = textures.begin(); it != textures.end();) {
             if (it->second.owner.expired()) {
+                opaque.erase(it->second.id);
                 backend->DestroyTexture(it->second.id);
                 it = textures.erase(it);
             } else {
                 ++it;
             }
         }
+    }
+
+    // How each batch is drawn: without blending where nothing shows through, sampled nearest where every use
+    // of the texture in the frame maps its pixels one to one onto the screen's.
+    void ChooseStates() {
+        FrameList& list = lists[building];
+        list.firstSeen = 0;
+        for (size_t i = list.count; i-- > 0;)
+            if (list.batches[i].hidesBelow) {
+                list.firstSeen = i;
+                break;
+            }
+        exactTextures.clear();
+        for (size_t i = list.firstSeen; i < list.count; ++i) {
+            const Batch& b = list.batches[i];
+            if (!b.texture) continue;
+            auto it = std::find_if(exactTextures.begin(), exactTextures.end(),
+                                   [&](const auto& e) { return e.first == b.texture; });
+            if (it == exactTextures.end())
+                exactTextures.emplace_back(b.texture, b.pixelExact);
+            else
+                it->second = it->second && b.pixelExact;
+        }
+        for (size_t i = list.firstSeen; i < list.count; ++i) {
+            Batch& b = list.batches[i];
+            bool opaqueTexture = !b.texture || opaque.count(b.texture) > 0;
+            b.state.blend = !(b.opaqueColors && opaqueTexture);
+            b.state.nearest = false;
+            if (b.texture)
+                for (auto& [id, exact] : exactTextures)
+                    if (id == b.texture) b.state.nearest = exact;
+            stats.drawCalls += 1;
+            stats.triangles += static_cast<int>(b.indices.size() / 3);
+        }
+    }
+
+    // Sends the frame to the back end when it differs from the last drawn one; returns whether it did.
+    bool Submit() {
+        FrameList& list = lists[building];
+        FrameList& last = lists[1 - building];
+        if (!mustDraw && list.SameAs(last)) return false;
+        mustDraw = false;
+        backend->Clear(list.clear);
+        for (size_t i = list.firstSeen; i < list.count; ++i) {
+            const Batch& b = list.batches[i];
+            backend->DrawTriangles(b.texture, b.vertices, b.indices, b.state);
+        }
+        building = 1 - building;
+        return true;
+    }
+
+    void SetOpaque(TextureEntry& entry, bool isOpaque) {
+        entry.opaque = isOpaque;
+        if (isOpaque)
+            opaque.insert(entry.id);
+        else
+            opaque.erase(entry.id);
+    }
+
+    void DropTextures() {
+        for (auto& [sprite, entry] : textures) backend->DestroyTexture(entry.id);
+        textures.clear();
+        opaque.clear();
     }
 
     void PruneTextures() {
@@ -149,6 +255,7 @@ struct Renderer::Impl {
                 gone = !owner || owner->PixelsPending();  // idle, and its pixels can be read again
             }
             if (gone) {
+                opaque.erase(it->second.id);
                 backend->DestroyTexture(it->second.id);
                 it = textures.erase(it);
             } else {
@@ -247,6 +354,8 @@ private:
         // Axis-aligned quads land on whole pixels, so that glyphs and sprites drawn at their own size stay
         // sharp with nearest sampling.
         constexpr float eps = 1e-3f;
+        const glm::vec4& uv = q.uv;
+        bool pixelExact = false, hidesBelow = false;
         if (std::fabs(p[0].x - p[1].x) < eps && std::fabs(p[2].x - p[3].x) < eps &&
             std::fabs(p[1].y - p[2].y) < eps && std::fabs(p[3].y - p[0].y) < eps) {
             float xmin = std::min(p[0].x, p[2].x), xmax = std::max(p[0].x, p[2].x);
@@ -257,15 +366,26 @@ private:
                 v.x = v.x - xmin < (xmax - xmin) / 2 ? x0 : x1;
                 v.y = v.y - ymin < (ymax - ymin) / 2 ? y0 : y1;
             }
+            pixelExact = q.texture && PixelExact(x1 - x0, y1 - y0, uv, *q.texture);
+            hidesBelow = x0 <= 0 && y0 <= 0 && x1 >= impl.screen.x && y1 >= impl.screen.y && color.a >= 1.0f &&
+                         (!texture || impl.opaque.count(texture) > 0);
         }
-        const glm::vec4& uv = q.uv;
         // From the top-left corner, so that the two triangles share the top-left to bottom-right diagonal:
         // SDL's software renderer then copies an upright rectangle as a rectangle, which is much faster.
         Vertex v[4] = {{p[1], color, {uv.x, uv.y}},
                        {p[2], color, {uv.z, uv.y}},
                        {p[3], color, {uv.z, uv.w}},
                        {p[0], color, {uv.x, uv.w}}};
-        impl.EmitPolygon(texture, v, 4);
+        impl.EmitPolygon(texture, v, 4, pixelExact, hidesBelow);
+    }
+
+    // Whether a quad `w` x `h` pixels large on whole pixels shows its part of the sprite at one screen pixel
+    // per image pixel, starting on a whole image pixel: sampled nearest it then looks as sampled linearly.
+    static bool PixelExact(float w, float h, const glm::vec4& uv, const Sprite& sprite) {
+        auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+        float tw = static_cast<float>(sprite.Width()), th = static_cast<float>(sprite.Height());
+        return whole(uv.x * tw) && whole(uv.y * th) && std::fabs(std::fabs(uv.z - uv.x) * tw - w) < 1e-3f &&
+               std::fabs(std::fabs(uv.w - uv.y) * th - h) < 1e-3f;
     }
 
     void AddWorldQuad(const Quad& q, glm::vec4 color, TextureId texture) {
@@ -309,7 +429,7 @@ private:
                 std::vector<ViewVertex> poly = clip ? ClipNear(cell, nearPlane) : cell;
                 size_t n = std::min<size_t>(poly.size(), 8);
                 for (size_t k = 0; k < n; ++k) out[k] = {Project(poly[k].position), color, poly[k].uv};
-                impl.EmitPolygon(texture, out, n);
+                impl.EmitPolygon(texture, out, n, false);
             }
         }
     }
@@ -325,7 +445,7 @@ Renderer::Renderer(std::unique_ptr<RenderBackend> backend) : impl(std::make_uniq
 }
 
 Renderer::~Renderer() {
-    for (auto& [sprite, entry] : impl->textures) impl->backend->DestroyTexture(entry.id);
+    if (impl->backend) impl->DropTextures();
     if (installed == this) installed = nullptr;
 }
 
@@ -355,6 +475,12 @@ void Renderer::SetOpacityHook(float (*hook)(const GameObject& object)) { opacity
 void Renderer::SetBackend(std::unique_ptr<RenderBackend> backend) {
     assert(!impl->backend && backend && "a renderer's back end is set once");
     impl->backend = std::move(backend);
+    impl->mustDraw = true;
+}
+
+void Renderer::Invalidate(bool texturesLost) {
+    impl->mustDraw = true;
+    if (texturesLost && impl->backend) impl->DropTextures();
 }
 
 bool Renderer::HasBackend() const { return impl->backend != nullptr; }
@@ -387,6 +513,8 @@ TextureId Renderer::TextureFor(Sprite& sprite) {
     if (Impl::TextureEntry* entry = impl->LiveTexture(sprite)) {
         entry->lastDrawn = impl->frame;
         if (entry->version != sprite.Version()) {
+            impl->mustDraw = true;
+            impl->SetOpaque(*entry, sprite.IsOpaque());
             Sprite::Area a = sprite.TakeChanged();
             if (a.Empty() || (a.width == sprite.Width() && a.height == sprite.Height())) {
                 impl->backend->UpdateTexture(entry->id, sprite.Pixels().data());
@@ -401,15 +529,19 @@ TextureId Renderer::TextureFor(Sprite& sprite) {
     }
     if (auto it = impl->textures.find(&sprite); it != impl->textures.end()) {
         // A sprite that died and left its address to this one.
+        impl->opaque.erase(it->second.id);
         impl->backend->DestroyTexture(it->second.id);
         impl->textures.erase(it);
     }
     if (sprite.Width() <= 0 || sprite.Height() <= 0) return 0;
     TextureId id = impl->backend->CreateTexture(sprite.Width(), sprite.Height(), sprite.Pixels().data());
     if (!id) return 0;
+    impl->mustDraw = true;
     sprite.ReleasePixels();  // the texture has them (a sprite read from a file reads them again if asked)
     sprite.TakeChanged();
-    impl->textures[&sprite] = {sprite.weak_from_this(), id, sprite.Version(), impl->frame};
+    Impl::TextureEntry& entry = impl->textures[&sprite];
+    entry = {sprite.weak_from_this(), id, sprite.Version(), impl->frame};
+    impl->SetOpaque(entry, sprite.IsOpaque());
     return id;
 }
 
@@ -420,7 +552,7 @@ void Renderer::DrawFrame() {
     s.screen = {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
     if (s.fonts) s.fonts->BeginFrame();
     Camera* camera = Camera::Main();
-    if (s.backend) s.backend->Clear(camera ? camera->backgroundColor : glm::vec4(0, 0, 0, 1));
+    s.BeginList(camera ? camera->backgroundColor : glm::vec4(0, 0, 0, 1));
 
     auto drawablesUnder = [](const GameObject& root, Drawable::Space space, auto&& visit) {
         root.VisitTree(false, [&](const GameObject& o) {
@@ -490,8 +622,8 @@ void Renderer::DrawFrame() {
         ctx.Begin(*item.component);
         item.drawable->Draw(ctx);
     });
-    s.Flush();
-    s.batchTexture = 0;
+    s.ChooseStates();
+    s.stats.drawn = s.Submit();
     s.PruneTextures();
     s.NoteScenesDrawn();
 }

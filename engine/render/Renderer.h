@@ -5,9 +5,20 @@
 // cut into a grid so that the affine texture mapping of the back end stays close to the true one; quads
 // are clipped at the camera's near plane.
 //
+// A frame whose draw list (the batches of triangles with their vertices, colours and textures, the clear
+// colour and the screen's size) equals the last drawn frame's, and in which no texture was made or changed,
+// is not drawn at all: the screen keeps the last drawn frame. Comparing what would be drawn sees every
+// change, however it was made (fields are written directly all over the game), at the cost of building the
+// list, which is small beside drawing it.
+//
+// Nothing drawn before an opaque screen quad over the whole screen (at full alpha, of a texture without
+// transparent pixels or of a plain colour) is sent: it could not be seen. Runs of triangles that nothing shows
+// through are drawn without blending, and textures shown one image pixel per screen pixel are sampled nearest
+// (the same pixels, for less work).
+//
 // One renderer is installed at a time: Window::Open installs one over SDL, tests install one over the
-// null back end. The frame is shown by the caller (Window's loop presents after Engine::Step), so pixels
-// can be read after a step and before the next one.
+// null back end. The frame is shown by the caller (Window's loop presents after Engine::Step when the frame
+// was drawn), so pixels can be read after a step and before the next one.
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +38,8 @@ public:
         int triangles = 0;
         int drawables = 0;
         int culledTexts = 0;
+        // Whether the frame was sent to the back end (false: it equals the last drawn one).
+        bool drawn = false;
     };
 
     explicit Renderer(std::unique_ptr<RenderBackend> backend);
@@ -53,6 +66,9 @@ public:
 
     // Draws the frame (the frame loop calls this; tests may too).
     void DrawFrame();
+    // The next frame is drawn whether or not it changed: the window was exposed, or its pixels (and, with
+    // `texturesLost`, its textures: they are made again from their sprites) were lost.
+    void Invalidate(bool texturesLost = false);
     RenderBackend& Backend();
     FontLibrary& Fonts();
     // The pixels of the frame drawn last; false with the null back end.

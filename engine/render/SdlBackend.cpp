@@ -40,7 +40,7 @@ TextureId SdlBackend::CreateTexture(int width, int height, const uint8_t* rgba) 
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     SDL_UpdateTexture(t, nullptr, rgba, width * 4);
     TextureId id = next++;
-    textures[id] = {t, width, height};
+    textures[id] = {t, width, height, DrawState{true, false}};
     return id;
 }
 
@@ -79,13 +79,25 @@ void SdlBackend::Clear(glm::vec4 c) {
 }
 
 void SdlBackend::DrawTriangles(TextureId texture, const std::vector<Vertex>& vertices,
-                               const std::vector<int>& indices) {
+                               const std::vector<int>& indices, DrawState state) {
     if (vertices.empty() || indices.empty()) return;
     SDL_Texture* tex = nullptr;
     if (texture) {
         auto it = textures.find(texture);
         if (it == textures.end()) return;
-        tex = it->second.texture;
+        Texture& t = it->second;
+        tex = t.texture;
+        // The blend mode goes with each queued draw; the scale mode is set in GL at once.
+        if (t.state.blend != state.blend)
+            SDL_SetTextureBlendMode(tex, state.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        if (t.state.nearest != state.nearest) {
+            BeforeUpload();
+            SDL_SetTextureScaleMode(tex, state.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        }
+        t.state = state;
+    } else if (drawBlend != state.blend) {
+        SDL_SetRenderDrawBlendMode(renderer, state.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        drawBlend = state.blend;
     }
     if (tex && texturingStale) {
         const SDL_Vertex nothing[3] = {};  // an untextured draw of no pixels puts SDL's record right

@@ -11,6 +11,16 @@
 
 namespace engine {
 
+namespace {
+
+bool AllOpaque(const std::vector<uint8_t>& rgba) {
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] != 255) return false;
+    return !rgba.empty();
+}
+
+}  // namespace
+
 void Sprite::MarkChanged(int x, int y, int w, int h) {
     ++version;
     int x0 = std::clamp(x, 0, width), y0 = std::clamp(y, 0, height);
@@ -33,6 +43,7 @@ std::shared_ptr<Sprite> Sprite::FromPixels(int width, int height, std::vector<ui
     s->width = width;
     s->height = height;
     s->pixels = std::move(rgba);
+    s->opaque = AllOpaque(s->pixels);
     return s;
 }
 
@@ -60,6 +71,7 @@ const std::vector<uint8_t>& Sprite::Pixels() const {
 std::vector<uint8_t>& Sprite::MutablePixels() {
     Pixels();
     sourcePath.clear();
+    opaque = false;
     return pixels;
 }
 
@@ -77,6 +89,7 @@ struct PixelRead {
     std::vector<uint8_t> pixels;
     std::string error;
     bool ok = false;
+    bool opaque = false;
 };
 
 struct PixelReads {
@@ -100,6 +113,7 @@ void Decode(PixelRead& read) noexcept {
         read.error = "unknown error";
     }
     if (!read.ok) std::vector<uint8_t>().swap(read.pixels);
+    read.opaque = read.ok && AllOpaque(read.pixels);
 }
 
 }  // namespace
@@ -129,12 +143,14 @@ void Sprite::FinishRead() {
     if (file.ok) {
         pixels = std::move(file.pixels);
         budgetedBytes = pixels.size();
+        opaque = file.opaque;
     } else {
         Log::Error("Sprite: cannot read the image " + sourcePath + ": " + file.error + "; it is drawn transparent");
         // One transparent pixel, stretched where the image would be, rather than a full-size buffer.
         width = height = 1;
         pixels.assign(4, 0);
         sourcePath.clear();  // not read again
+        opaque = false;
     }
     resident = true;
 }

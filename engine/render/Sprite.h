@@ -75,6 +75,9 @@ public:
     // rectangle around what changed since its last upload.
     void MarkChanged(int x, int y, int w, int h);
     uint64_t Version() const { return version; }
+    // Whether every pixel is fully opaque, as found when the pixels were decoded or given (false before, and
+    // once MutablePixels has handed them out to be changed).
+    bool IsOpaque() const { return opaque; }
     struct Area {
         int x = 0, y = 0, width = 0, height = 0;
         bool Empty() const { return width <= 0 || height <= 0; }
@@ -95,6 +98,7 @@ private:
     std::shared_ptr<PixelReads> reading;
     size_t readingSlot = 0;
     mutable size_t budgetedBytes = 0;  // of the pixels read from the file, to give back to the budget
+    mutable bool opaque = false;
     uint64_t version = 1;
     Area changed;
 

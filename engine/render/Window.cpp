@@ -476,10 +476,37 @@ void Window::Present() {
     if (SDL_GetWindowFlags(s.window) & SDL_WINDOW_HIDDEN) SDL_ShowWindow(s.window);
 }
 
+namespace {
+
+// The events after which the screen must be drawn again whether or not anything in it changed: the window
+// shown again or resized, the renderer's targets lost, or the whole device with its textures. Looked at
+// before PumpEvents takes the events.
+void NoteRedrawEvents() {
+    SDL_PumpEvents();
+    SDL_Event events[16];
+    int n = SDL_PeepEvents(events, 16, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    bool redraw = false, texturesLost = false;
+    for (int i = 0; i < n; ++i) {
+        Uint8 kind = events[i].window.event;
+        redraw = redraw || kind == SDL_WINDOWEVENT_EXPOSED || kind == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                 kind == SDL_WINDOWEVENT_SHOWN || kind == SDL_WINDOWEVENT_RESTORED;
+    }
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_RENDER_TARGETS_RESET, SDL_RENDER_TARGETS_RESET) > 0)
+        redraw = true;
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_RENDER_DEVICE_RESET, SDL_RENDER_DEVICE_RESET) > 0)
+        redraw = texturesLost = true;
+    if (redraw && Renderer::Current()) Renderer::Current()->Invalidate(texturesLost);
+}
+
+}  // namespace
+
 int Window::RunLoop(const RunOptions& options) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     int status = 0;
+    // For the benchmark of a drawn frame's cost: every frame is drawn, changed or not.
+    const char* redrawEnv = std::getenv("TILECARDS_REDRAW_EVERY_FRAME");
+    const bool redrawAll = redrawEnv && std::string(redrawEnv) == "1";
     for (int frame = 0;; ++frame) {
         if (options.maxFrames > 0 && frame >= options.maxFrames) break;
         bool lastAsked = options.maxFrames > 0 && frame + 1 >= options.maxFrames;
@@ -492,27 +519,39 @@ int Window::RunLoop(const RunOptions& options) {
                 InstallBackend(std::make_unique<NullBackend>(glm::ivec2(Screen::Width(), Screen::Height())));
             }
         }
+        if (IsOpen()) NoteRedrawEvents();
         if (IsOpen() && !PumpEvents()) {
             Application::Quit();
             break;
         }
         if (Application::IsQuitRequested()) break;
+        if (redrawAll && Renderer::Current()) Renderer::Current()->Invalidate();
         Uint64 start = SDL_GetPerformanceCounter();
         double dt = frame == 0 ? 0.0 : std::min(0.25, static_cast<double>(start - last) / static_cast<double>(frequency));
         last = start;
         Engine::Step(dt);
+        Renderer* renderer = Renderer::Current();
+        // A frame equal to the last drawn one was not drawn, and is not presented.
+        bool drawn = !renderer || !renderer->HasBackend() || renderer->LastFrame().drawn;
         bool lastFrame = lastAsked || Application::IsQuitRequested();
         if (lastFrame && !options.screenshotPath.empty()) {
             std::string error;
-            if (!Renderer::Current() || !Renderer::Current()->SaveScreenshot(options.screenshotPath, error)) {
+            if (renderer && renderer->HasBackend() && !drawn) {
+                // After a present the drawing surface no longer holds the frame shown: it is drawn again.
+                renderer->Invalidate();
+                renderer->DrawFrame();
+                drawn = true;
+            }
+            if (!renderer || !renderer->SaveScreenshot(options.screenshotPath, error)) {
                 Log::Error("Window: the screenshot was not saved: " + error);
                 status = 1;
             } else {
                 Log::Info("Window: screenshot saved to " + options.screenshotPath);
             }
         }
-        Present();
-        bool vsyncWaits = IsOpen() && !S().software && S().vsync;
+        if (drawn) Present();
+        // Vertical sync paces only the frames presented.
+        bool vsyncWaits = drawn && IsOpen() && !S().software && S().vsync;
         int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
         if (IsOpening()) {
             // Nothing is shown yet: the frames run on unpaced, so that the start-up road and the first scene's
@@ -523,7 +562,15 @@ int Window::RunLoop(const RunOptions& options) {
         if (!vsyncWaits) {
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
             double wait = 1.0 / fps - spent;
-            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+            if (wait > 0.001) {
+                auto ms = static_cast<int>(wait * 1000.0);
+                // While the screen stands still, input that arrives during the wait is handled at once: the
+                // next frame, which shows what it changed, begins without waiting out the step.
+                if (IsOpen() && !drawn)
+                    SDL_WaitEventTimeout(nullptr, ms);
+                else
+                    SDL_Delay(static_cast<Uint32>(ms));
+            }
         }
     }
     return status;

@@ -69,9 +69,11 @@ public:
 
     // Frames until the window closes, Application::Quit() is called or maxFrames have run: platform
     // events, Engine::Step with the real time since the last frame (0 for the first, at most 0.25 s), the
-    // screenshot after the last frame, present, then a wait to keep Application::TargetFrameRate (60 when
-    // it is not set; no wait with vertical sync on a hardware renderer). Returns 0, or 1 when the
-    // screenshot could not be saved.
+    // screenshot after the last frame, present when the renderer drew the frame (see Renderer.h), then a
+    // wait to keep Application::TargetFrameRate (60 when it is not set; no wait after a present with
+    // vertical sync on a hardware renderer). While the screen stands still, input ends the wait. An exposed,
+    // resized or reset window is drawn again; TILECARDS_REDRAW_EVERY_FRAME=1 draws every frame (for
+    // benchmarks). Returns 0, or 1 when the screenshot could not be saved.
     // Without a window the frames run all the same, drawn by whatever renderer is installed. A window
     // that is opening takes over in the frame after it is ready (the last frame waits for it when a
     // screenshot is asked); one that fails to open is logged and the frames go on without drawing.

@@ -9,6 +9,10 @@
 #                      collection of meadow cards, a battle lost at the first end of turn): the first battle spot
 #                      is clicked, a card is dragged onto a tile, its tokens change the food display, the turn is
 #                      ended, and "Quit" of the defeat question ends the program with status 0
+#   game_road.sh BINARY WORKDIR CONTENT aim      on a copy of CONTENT made for it (3 x 3 boards whose one church
+#                      stands in the middle, a collection of church cards): in the first battle a hand card hovered
+#                      at its lower edge holds still across ten screenshots, and that card dragged to the church's
+#                      centre as it looked before the drag is played (its tokens change the displays)
 #
 # Screenshots and the program's log are left in WORKDIR; the log must hold no error.
 set -euo pipefail
@@ -41,6 +45,24 @@ wait_for_intro() {
   wait_change 1-intro-later.png "$first" 960x420+160+50 500 "the intro's frames" >/dev/null
 }
 
+# A copy of CONTENT at $1 whose battles all take the fields of $2 and whose run settings take those of $3 (JSON).
+content_copy() {
+  cp -r "$content" "$1"
+  python3 - "$1" "$2" "$3" <<'PY'
+import json, os, sys
+root, battle_fields, game_fields = sys.argv[1], json.loads(sys.argv[2]), json.loads(sys.argv[3])
+for name in os.listdir(f"{root}/battles"):
+    path = f"{root}/battles/{name}"
+    battle = json.load(open(path))
+    battle.update(battle_fields)
+    json.dump(battle, open(path, "w"))
+path = f"{root}/model/GameInfo.json"
+game = json.load(open(path))
+game.update(game_fields)
+json.dump(game, open(path, "w"))
+PY
+}
+
 case "$scenario" in
   intro-map-deck)
     start_app --content "$content"
@@ -69,20 +91,9 @@ case "$scenario" in
     ;;
   battle)
     copy=$work/content
-    cp -r "$content" "$copy"
-    python3 - "$copy" <<'PY'
-import json, os, sys
-root = sys.argv[1]
-for name in os.listdir(f"{root}/battles"):
-    path = f"{root}/battles/{name}"
-    battle = json.load(open(path))
-    battle.update(amountOfTerrains=[], startingCrownAuthority=40, startingCrownPower=30, crownAuthorityBreakingPoints=[])
-    json.dump(battle, open(path, "w"))
-path = f"{root}/model/GameInfo.json"
-game = json.load(open(path))
-game.update(startingHand=[{"value1": "cards/BUTCHER", "value2": 12}], maxPercentOfResourceIncomeFromTotalPower=34)
-json.dump(game, open(path, "w"))
-PY
+    content_copy "$copy" \
+      '{"amountOfTerrains": [], "startingCrownAuthority": 40, "startingCrownPower": 30, "crownAuthorityBreakingPoints": []}' \
+      '{"startingHand": [{"value1": "cards/BUTCHER", "value2": 12}], "maxPercentOfResourceIncomeFromTotalPower": 34}'
     start_app --content "$copy"
     wait_for_line "[HotUpdate] HotUpdateEntry.Start: updatable code is running."
     wait_for_intro
@@ -108,6 +119,96 @@ PY
     kill -0 "$app" 2>/dev/null && fail "the program did not quit"
     wait "$app" || fail "the program quit with status $?"
     app=
+    no_errors
+    ;;
+  aim)
+    copy=$work/content
+    content_copy "$copy" \
+      '{"boardDimension": [3, 3], "amountOfTerrains": [{"value1": "Church", "value2": 1}], "startingCrownAuthority": 40, "crownAuthorityBreakingPoints": []}' \
+      '{"startingHand": [{"value1": "cards/MONK", "value2": 12}]}'
+    # Where things are on the screen, from the scene as authored (y from the top, as xdotool counts).
+    read -r card_x card_low church_x church_y < <(python3 - "$copy" <<'PY'
+import json, math, sys
+root = sys.argv[1]
+W, H = 1280, 720
+scene = json.load(open(f"{root}/scenes/Game.json"))
+objects = {o["name"]: o for o in scene["objects"]}
+def child(node, name):
+    return next(c for c in node.get("children", []) if c["name"] == name)
+def comp(node, kind):
+    return next(c for c in node.get("components", []) if c["type"] == kind)
+def scale(node):
+    return node.get("rect", {}).get("scale", [1, 1, 1])[0]
+# The hand of five: slot i of the cards holder, whose anchored x the hand sets to (d - n d) / 2.
+hand = child(child(objects["Canvas"], "Battle"), "Hand")
+cards = child(hand, "Cards")
+rules = comp(hand, "CardHandUI")
+d, step, n = rules["distanceBetweenCards"], rules.get("cardVerticalDeltaOffset", 5), 5
+card = json.load(open(f"{root}/ui/cards/Card.json"))["root"]
+size = card["rect"]["sizeDelta"]
+rest = comp(card, "CardUI")["defaultCardScale"]
+sh, sc = scale(hand), scale(cards)
+hx, hy = hand["rect"].get("anchoredPosition", [0, 0])
+i, h = 2, n // 2
+x = W / 2 + hx + sh * ((d - n * d) / 2 + sc * i * d)
+y = hy + sh * (cards["rect"]["anchoredPosition"][1] + sc * step * (h - abs(i - h)))
+half = size[1] * rest * sh * sc / 2
+low = max(y - half, 0) + 8  # just inside the card's lower edge, on the screen
+# The church in the middle of the 3 x 3 board, where it rests.
+board = objects["GameBoard"]
+gb = comp(json.load(open(f"{root}/model/GameBoard.json"))["root"], "GameBoard")
+pitch = [gb["tileDimension"][k] + gb["spacesBetweenTiles"][k] for k in (0, 1)]
+bx, by, bz = board.get("transform", {}).get("position", [0, 0, 0])
+p = (bx + pitch[0], by, bz + pitch[1] - pitch[1] * 2)
+cam = objects["Main Camera"]
+pos = cam["transform"]["position"]
+ax, ay, az = [math.radians(v) for v in cam["transform"].get("rotation", [0, 0, 0])]
+fov = next((c.get("fieldOfView", 60) for c in cam["components"] if c["type"] == "Camera"), 60)
+def mm(A, B):
+    return [[sum(A[r][k] * B[k][c] for k in range(3)) for c in range(3)] for r in range(3)]
+Rx = [[1, 0, 0], [0, math.cos(ax), -math.sin(ax)], [0, math.sin(ax), math.cos(ax)]]
+Ry = [[math.cos(ay), 0, math.sin(ay)], [0, 1, 0], [-math.sin(ay), 0, math.cos(ay)]]
+Rz = [[math.cos(az), -math.sin(az), 0], [math.sin(az), math.cos(az), 0], [0, 0, 1]]
+R = mm(Ry, mm(Rx, Rz))
+v = [p[k] - pos[k] for k in range(3)]
+c = [sum(R[k][j] * v[k] for k in range(3)) for j in range(3)]
+f = 1 / math.tan(math.radians(fov) / 2)
+sx = ((c[0] / c[2]) * f / (W / H) + 1) / 2 * W
+sy = ((c[1] / c[2]) * f + 1) / 2 * H
+print(round(x), round(H - low), round(sx), round(H - sy))
+PY
+)
+    start_app --content "$copy"
+    wait_for_line "[HotUpdate] HotUpdateEntry.Start: updatable code is running."
+    wait_for_intro
+    for i in 1 2 3 4 5 6; do click 640 360; sleep 0.4; done
+    sleep 1
+    click 240 540  # the first battle spot
+    sleep 3
+    # The card under the pointer at its lower edge is raised and stays so: the hand holds still.
+    xdotool mousemove --sync "$card_x" "$card_low"
+    sleep 0.8
+    hand_area=1280x300+0+420
+    previous=$(shot 3-hover-0.png)
+    for k in 1 2 3 4 5 6 7 8 9; do
+      sleep 0.25
+      now=$(shot "3-hover-$k.png")
+      d=$(changed "$previous" "$now" "$hand_area")
+      [ "${d%%.*}" -le 300 ] || fail "the hovered hand card moved between screenshots $((k - 1)) and $k ($d pixels)"
+      previous=$now
+    done
+    # Dragged from there to the church's centre as it looked before the drag, the card is played.
+    before=$(shot 4-before-drag.png)
+    xdotool mousedown 1
+    for k in 1 2 3 4 5 6 7 8 9 10; do
+      xdotool mousemove --sync $((card_x + (church_x - card_x) * k / 10)) $((card_low + (church_y - card_low) * k / 10))
+      sleep 0.05
+    done
+    sleep 0.4
+    xdotool mouseup 1
+    authority=124x42+814+18  # the crown authority display's amount
+    wait_change 5-played.png "$before" "$authority" 40 "the crown authority after the church card's tokens arrived" >/dev/null
+    echo "hovered at ($card_x, $card_low), dropped at the church's centre ($church_x, $church_y)"
     no_errors
     ;;
   *)

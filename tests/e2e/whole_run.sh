@@ -4,7 +4,9 @@
 #
 #   whole_run.sh BINARY WORKDIR CONTENT treasure-final  the map holds a treasure spot and then the final spot:
 #                      from the start-up scene through the intro to the map, the treasure spot opens the pick
-#                      popup, a card is taken, the final spot plays the victory cutscene, and the program quits
+#                      popup, the first card turns under the wheel and keeps its "Take" button, the deck view
+#                      opens above the popup and closes, the turned card is taken, the final spot plays the
+#                      victory cutscene, and the program quits
 #                      at its end with status 0
 #   whole_run.sh BINARY WORKDIR CONTENT try-again  the map's first battle is lost at the first end of turn:
 #                      "Try again" of the defeat question runs the start-up road again and the intro of a new
@@ -59,6 +61,18 @@ PY
     expect_sprite "$map" "$sprites/map/background.png" 300x80+20+300 0,0 1200 "the map's background"
     click 420 400  # the treasure spot
     popup=$(wait_change 2-pick-popup.png "$map" 880x540+200+90 50000 "the pick popup over the map")
+    # The first card turned to its other face keeps its "Take" button.
+    xdotool mousemove --sync 370 330 click 4
+    sleep 0.8
+    turned=$(wait_change 2-pick-turned.png "$popup" 192x256+274+202 3000 "the first reward card turned")
+    take=192x51+274+455
+    d=$(changed "$popup" "$turned" "$take")
+    [ "${d%%.*}" -le 200 ] || fail "the turned card's Take button changed ($d pixels)"
+    # The deck opens above the offer, and closes again.
+    click 1200 648
+    deck=$(wait_change 2-deck-over-pick.png "$turned" 1100x440+90+200 50000 "the deck view over the pick popup")
+    click 1192 98  # the deck view's close button
+    back=$(wait_change 2-pick-again.png "$deck" 1100x440+90+200 50000 "the pick popup after the deck view closed")
     click 370 494  # "Take" under the first card
     after=$(wait_change 3-after-pick.png "$popup" 880x540+200+90 50000 "the map again after the pick")
     grep -qF "[error]" "$log" && fail "an error after the pick"

@@ -108,7 +108,7 @@ TEST_F(Screens, AHideDuringAFadeInStopsItAndItsAction) {
     EXPECT_EQ(hideCalls, 1);
 }
 
-TEST_F(Screens, AFadingOutScreenTakesNoClicksAndTakesThemAgainWhenShown) {
+TEST_F(Screens, AFadingOutScreenTakesNoClicksNorLetsThemThroughUntilItIsGone) {
     screen->Show(false, nullptr);
     Click(*onScreen);
     ASSERT_EQ(screenClicks, 1);
@@ -116,9 +116,22 @@ TEST_F(Screens, AFadingOutScreenTakesNoClicksAndTakesThemAgainWhenShown) {
     screen->Hide(true, nullptr);
     Click(*onScreen);
     EXPECT_EQ(screenClicks, 1);
-    EXPECT_EQ(behindClicks, 1);  // the click goes through to what lies under the fading screen
+    EXPECT_EQ(behindClicks, 0);  // what lies under the closing screen is not reached either
 
+    // A press during the fade released once the screen is gone clicks nothing.
+    const glm::vec2 middle = CenterOf(dynamic_cast<engine::RectTransform*>(&behind->GetTransform()));
+    engine::Input::SetMousePosition(middle);
+    Frames(1);
+    engine::Input::PressMouse();
+    Frames(1);
     RunFor(0.5);
+    ASSERT_FALSE(Active());
+    engine::Input::ReleaseMouse();
+    Frames(1);
+    EXPECT_EQ(behindClicks, 0);
+
+    Click(*behind);
+    EXPECT_EQ(behindClicks, 1);
     screen->Show(true, nullptr);
     Click(*onScreen);
     EXPECT_EQ(screenClicks, 2);

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/CardHandUI.h"
 #include "game/CardSideUI.h"
+#include "game/CardPickPopup.h"
 #include "game/CardUI.h"
 #include "game/DemoGameManager.h"
 #include "game/GameMapUI.h"
@@ -156,12 +157,18 @@ TEST_F(BattleRoadTest, DropTestRefusesAndAcceptsInOrder) {
     }
     EXPECT_FALSE(Manager().TryUseCard(nullptr, meadow));
 
-    // Refused under an open question, and on a battle that has ended.
+    // Refused under an open question or pick, and on a battle that has ended.
     CardUI& card = MakeCard(Face(T::Meadow, A::None));
     Hub().TryQuitGame();
     EXPECT_FALSE(Manager().TryUseCard(&card, meadow));
     Answer(1);
     EXPECT_FALSE(Popup().IsOpen());
+    EXPECT_TRUE(Manager().TryUseCard(&card, meadow));
+    CardPickPopup& pick = *Hub().cardPickPopup;
+    const CardPair offer(Face(T::Forest, A::None), Face(T::Lake, A::None));
+    pick.Show({offer, offer, offer}, 0, 1, [](const CardPair&) {});
+    EXPECT_FALSE(Manager().TryUseCard(&card, meadow));
+    pick.TakeNoCards();
     EXPECT_TRUE(Manager().TryUseCard(&card, meadow));
     Run().battleData->AddResource(EResourceType::CrownAuthority, -1000);
     EXPECT_FALSE(Manager().TryUseCard(&card, meadow));

@@ -108,6 +108,20 @@ TEST_F(MissionMap, TheCurrentSpotTakesNoClickWhileTheMapFades) {
     EXPECT_EQ(clicked.size(), 1u);
 }
 
+TEST_F(MissionMap, AClickHandledInTheFrameTheMapAppearsInIsNotTheMaps) {
+    // Pressed and released before the map could be seen: the map appears, and the next frame handles the click.
+    const glm::vec2 spot = CenterOf(dynamic_cast<engine::RectTransform*>(&Spot(0)->GetTransform()));
+    engine::Input::SetMousePosition(spot);
+    Frames(1);
+    Show(0);
+    engine::Input::PressMouse();
+    engine::Input::ReleaseMouse();
+    Frames(1);
+    EXPECT_TRUE(clicked.empty());
+    Click(*Spot(0)->button);  // once the map is on screen
+    EXPECT_EQ(clicked.size(), 1u);
+}
+
 TEST_F(MissionMap, ASpotClickedBeforeItsInitOnlyPlaysTheClickSound) {
     map->GetGameObject().SetActive(true);
     Spot(0)->onClickCallback = [this](MapSpotUI* spot) { clicked.push_back(spot); };

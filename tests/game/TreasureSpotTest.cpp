@@ -8,11 +8,13 @@
 
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "game/CardPickPopup.h"
 #include "game/CardUI.h"
 #include "game/DemoGameManager.h"
 #include "game/GameMapUI.h"
+#include "game/InventoryUI.h"
 #include "game/MapSpotUI.h"
 #include "game/UIManager.h"
 #include "model/CardReward.h"
@@ -132,6 +134,49 @@ TEST_F(TreasureSpotTest, TakenCardsJoinTheCollectionInOrderAndDeclinedOnesAddNot
     expected.push_back(third);
     EXPECT_EQ(Run().inventoryCards, expected);
     EXPECT_EQ(Run().currentMissionIndex, 1);
+}
+
+TEST_F(TreasureSpotTest, TheDeckOpensAboveAnOfferAndShowsACardPickedMeanwhileFromItsNextOpening) {
+    OpenWithFirstSpot({Entry(2, ETerrainType::Forest)});
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t before = Run().inventoryCards.size();
+    InventoryUI& deck = *Hub().inventoryUI;
+    auto shown = [&] {
+        size_t active = 0;
+        for (auto& view : deck.CardsUI())
+            if (view && view->GetGameObject().ActiveSelf()) ++active;
+        return active;
+    };
+    engine::GameObject& deckButton = Find("Canvas/Deck/Deck Button");
+    engine::GameObject& close = Find("Canvas/Deck/Deck View/Panel/Close");
+    Click(FirstSpot().button->GetGameObject());
+    RunFor(0.1);
+    ASSERT_TRUE(PopupShown());
+
+    Click(deckButton);
+    ASSERT_TRUE(deck.GetGameObject().ActiveInHierarchy());
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(engine::EventSystem::RaycastTop(ScreenPointOf(close)), &close);  // the panel lies above the offer
+    // A card picked while the panel is open is not shown yet.
+    const CardPair first = Offer().at(0);
+    Popup().OnCardSelected(Popup().cardUIs[0].Get());
+    EXPECT_EQ(Run().inventoryCards.size(), before + 1);
+    EXPECT_EQ(shown(), before);
+    Click(close);
+    EXPECT_FALSE(deck.GetGameObject().ActiveInHierarchy());
+    Click(deckButton);
+    ASSERT_EQ(shown(), before + 1);
+    EXPECT_EQ(deck.CardsUI()[before]->GetData(), first);
+    Click(deckButton);
+
+    // With the panel closed, the offer takes clicks again, and the deck shows the card taken.
+    ASSERT_TRUE(PopupShown());
+    const CardPair second = Offer().at(2);
+    Take(2);
+    EXPECT_FALSE(PopupShown());
+    Click(deckButton);
+    ASSERT_EQ(shown(), before + 2);
+    EXPECT_EQ(deck.CardsUI()[before + 1]->GetData(), second);
 }
 
 TEST_F(TreasureSpotTest, ASpotThatGrantsNothingOpensNoPopupAndMovesTheRoadOn) {

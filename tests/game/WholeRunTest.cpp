@@ -36,6 +36,7 @@ TEST_F(WholeRunTest, CarefulPlayerWinsTheRoadSpotBySpot) {
     // Every spot is reached once, in order: each battle won and each treasure spent moves the road on by one.
     EXPECT_EQ(r.spotsClicked, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_GE(r.cardsTaken, 1);
+    EXPECT_EQ(r.missedDrops, 0) << "drops over a tile the card fits were refused";
     EXPECT_EQ(log->Count(engine::LogLevel::Error), 0u) << Errors();
 }
 
@@ -43,6 +44,7 @@ TEST_F(WholeRunTest, CarelessPlayerLosesAndTryAgainLeavesTheRun) {
     const RunReport r = Play(PlayStyle::Careless, 3);
     ASSERT_EQ(r.outcome, RunOutcome::Lost) << Describe(r) << Errors();
     EXPECT_LT(r.battlesWon, 3);
+    EXPECT_EQ(r.missedDrops, 0) << "drops over a tile the card fits were refused";
     EXPECT_EQ(log->Count(engine::LogLevel::Error), 0u) << Errors();
 }
 

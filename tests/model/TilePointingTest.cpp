@@ -83,6 +83,30 @@ TEST_F(TilePointingTest, DraggedCardRaisesOnlyTilesItFitsAndShowsNoTooltip) {
     EXPECT_EQ(Tooltip().displays, 0);
 }
 
+TEST_F(TilePointingTest, ARaisedTileIsPointedAtOverItsRestingFootprintSeenAtASlant) {
+    // The game's camera: from above and in front, so a raised tile's top moves away from where the tile rested.
+    engine::Camera& camera = *engine::Camera::Main();
+    camera.GetTransform().SetPosition(At(1, 1).GetTransform().GetPosition() + glm::vec3(0, 15, -12.5f));
+    camera.GetTransform().SetLocalEulerAngles({55, 0, 0});
+    auto face = Face("DRAGGED", T::Forest);
+    FixedCardView& card = MakeCard({face, nullptr});
+    board->HighlightTiles(*face);
+    Drag().Drag(&card);
+    Pointer().overUI = true;
+    PointAt(&At(2, 2));  // the far corner's resting centre, the tile still at rest
+    for (int frame = 0; frame < 120; ++frame) {
+        RunFor(1.0 / 60);
+        ASSERT_EQ(TileDisplay::ActiveTile(), &At(2, 2)) << "frame " << frame;
+    }
+    EXPECT_FLOAT_EQ(Height(At(2, 2)), 2.0f);
+    // Its raised top is pointed at too.
+    const glm::vec3 top = engine::Camera::Main()->WorldToScreenPoint(At(2, 2).GetTransform().GetPosition());
+    Pointer().position = {top.x, top.y};
+    RunFor(0.35);
+    EXPECT_EQ(TileDisplay::ActiveTile(), &At(2, 2));
+    EXPECT_FLOAT_EQ(Height(At(2, 2)), 2.0f);
+}
+
 TEST_F(TilePointingTest, TouchPointsOnlyWhileTheFingerIsDown) {
     Pointer().touch = true;
     Pointer().overUI = true;

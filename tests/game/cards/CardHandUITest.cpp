@@ -10,7 +10,6 @@
 #include "engine/reflect/Template.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/CardHandUI.h"
-#include "game/CardPickPopup.h"
 #include "game/CardSideUI.h"
 #include "game/CardUI.h"
 #include "model/BattleInfo.h"
@@ -23,6 +22,8 @@ namespace {
 
 class CardHandUITest : public cardtest::CardScene {
 protected:
+    // A screen corner over neither the hand nor a tile.
+    static constexpr glm::vec2 kOffBoard{4.0f, 716.0f};
     void SetUp() override {
         CardScene::SetUp();
         hand = Make("CardHand").GetComponent<CardHandUI>();
@@ -44,7 +45,13 @@ protected:
         return {Pair("BAKER"), Pair("FARMER"), Pair("MONK"), Pair("FISHER"), Pair("MINER")};
     }
     CardUI& View(size_t i) { return *hand->CardsUI().at(i); }
-    glm::vec2 At(const CardUI& card) { return CenterOf(card.GetTransform()); }
+    // The centre of the card's slot, its resting rectangle, where the pointer takes it.
+    glm::vec2 At(const CardUI& card) {
+        const auto& cards = hand->CardsUI();
+        for (size_t i = 0; i < cards.size(); ++i)
+            if (cards[i].Get() == &card) return CenterOf(*hand->CardSlotsUI().at(i));
+        return CenterOf(card.GetTransform());
+    }
     glm::vec2 SlotPosition(size_t i) const { return hand->CardSlotsUI().at(i)->anchoredPosition; }
     // Presses on the card and drags it up into the middle of the screen, keeping the button down.
     void BeginDrag(const CardUI& card) {
@@ -99,6 +106,51 @@ TEST_F(CardHandUITest, SlotsStandOnAnArcAndTheHolderCentresThemForOneToSevenCard
     EXPECT_FLOAT_EQ(hand->cardsHolder->anchoredPosition.x, -226.5f);
     EXPECT_FALSE(hand->CardSlotsUI()[4]->GetGameObject().ActiveSelf());  // the pool only grows
     EXPECT_EQ(hand->CardSlotsUI().size(), 7u);
+}
+
+TEST_F(CardHandUITest, APointerAnywhereOnACardsRestingRectangleKeepsItRaisedAndGrabsIt) {
+    const std::vector<CardPair> pool = {Pair("BAKER"),  Pair("FARMER"), Pair("MONK"),  Pair("FISHER"),
+                                        Pair("MINER"),  Pair("WOLF"),   Pair("DOG")};
+    // Points of the resting rectangle, as fractions of its width and height from its lower left corner: its
+    // corners and edges just inside, where the raised card no longer is, and its middle.
+    const glm::vec2 spots[] = {{0.03f, 0.03f}, {0.5f, 0.03f}, {0.97f, 0.03f}, {0.03f, 0.97f},
+                               {0.97f, 0.97f}, {0.5f, 0.5f}};
+    for (size_t n = 1; n <= pool.size(); ++n) {
+        Deal(std::vector<CardPair>(pool.begin(), pool.begin() + long(n)));
+        // Where each card lies at rest, before any is raised.
+        std::vector<std::pair<glm::vec2, glm::vec2>> resting;
+        for (size_t i = 0; i < n; ++i) {
+            const auto corners = dynamic_cast<engine::RectTransform&>(View(i).GetTransform()).GetWorldCorners();
+            resting.emplace_back(glm::vec2(corners[0]), glm::vec2(corners[2]));
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const auto [low, high] = resting[i];
+            CardUI& card = View(i);
+            for (const glm::vec2 f : spots) {
+                SCOPED_TRACE(testing::Message() << n << " cards, card " << i << ", point " << f.x << "," << f.y);
+                MoveMouse(low + (high - low) * f);
+                bool steady = true;
+                for (int frame = 0; frame < 120 && steady; ++frame) {  // 2 s at 60 frames a second
+                    RunFor(1.0 / 60);
+                    steady = hand->HighlightedCard() == &card && card.IsHighlighted();
+                }
+                EXPECT_TRUE(steady) << "the card did not stay raised";
+            }
+            // Grabbing there drags this card.
+            const glm::vec2 at = low + (high - low) * glm::vec2(0.5f, 0.1f);
+            MoveMouse(at);
+            engine::Input::PressMouse();
+            Frames(1);
+            MoveMouse(at + glm::vec2(0, 60));
+            MoveMouse(at + glm::vec2(0, 120));
+            EXPECT_EQ(CardHandUI::CardInDrag(), &card) << n << " cards, card " << i;
+            rules.accept = false;
+            MoveMouse(kOffBoard);
+            Drop();
+            rules.accept = true;
+        }
+        MoveMouse(kOffBoard);
+    }
 }
 
 TEST_F(CardHandUITest, NewCardsGrowFromTheSpawnPointAndFlyInOneAfterAnother) {
@@ -209,6 +261,7 @@ TEST_F(CardHandUITest, HoverRaisesTheCardAndItsTilesAndARefusedDropPutsTheCardBa
     MoveMouse(At(View(1)));  // a hover report during the drag is ignored
     EXPECT_EQ(hand->HighlightedCard(), &butcher);
     EXPECT_FALSE(View(1).IsHighlighted());
+    MoveMouse(kOffBoard);
     Drop();
     EXPECT_EQ(rules.tries, 1);
     EXPECT_EQ(sfx->Count(ESfxType::CardUse), 0);
@@ -244,6 +297,7 @@ TEST_F(CardHandUITest, HidingTheHandEndsTheDragAndSlidesAwayBeforeItsCallback) {
     EXPECT_FALSE(CardHandUI::IsDragging());
     EXPECT_EQ(CardHandUI::CardInDrag(), nullptr);
     EXPECT_EQ(hand->HighlightedCard(), nullptr);
+    MoveMouse(kOffBoard);
     Drop();  // the card that was dragged is no longer the card in drag: no play
     EXPECT_EQ(rules.tries, 0);
     RunFor(hand->cardHandHideMoveTime / 2);
@@ -297,18 +351,6 @@ TEST_F(CardHandUITest, OnlyTheCardThatStartedTheDragIsPlayed) {
     Drop();
     ASSERT_EQ(rules.played.size(), 1u);
     EXPECT_EQ(rules.played[0], Pair("BAKER"));
-}
-
-TEST_F(CardHandUITest, ADropWhileAPopupIsOpenIsRefused) {
-    Deal(Five());
-    auto* popup = Make("CardPickPopup").GetComponent<CardPickPopup>();
-    BeginDrag(View(1));
-    popup->Show({Pair("WOLF"), Pair("DOG"), Pair("MINER")}, 0, 1, [](const CardPair&) {});
-    Drop();
-    EXPECT_EQ(rules.tries, 0);
-    EXPECT_TRUE(rules.played.empty());
-    EXPECT_FALSE(CardHandUI::IsDragging());
-    EXPECT_EQ(hand->CardsUI().size(), 5u);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ protected:
     int mapClicks = 0;
 };
 
-TEST_F(CardPickPopupTest, ShowTitlesThePickFromZeroAndTakingAFlippedViewReportsSideAFirst) {
+TEST_F(CardPickPopupTest, ShowTitlesThePickFromZeroAndTakingATurnedViewReportsSideAFirst) {
     popup->Show(offer, 0, 3, Receiver());
     ASSERT_TRUE(Visible());
     EXPECT_EQ(popup->title->text, "Pick a card [0/3]");
@@ -54,6 +54,8 @@ TEST_F(CardPickPopupTest, ShowTitlesThePickFromZeroAndTakingAFlippedViewReportsS
     Wheel(1);
     ASSERT_TRUE(second.IsSideB());
     EXPECT_EQ(second.cardSideB->tooltipArea->TooltipDisplay(), popup->tooltipDisplay.Get());
+    RunFor(second.rotationTime + 0.1);  // the turn is over: side B faces the player, and the button with it
+    ASSERT_FALSE(second.IsAnimatingRotation());
     Click(TakeButton(1));
     EXPECT_FALSE(Visible());
     ASSERT_EQ(answers.size(), 1u);

@@ -289,7 +289,7 @@ void ScriptedRun::PlayCard(const Play& play) {
     engine::Ref<CardUI> card(play.card);
     engine::Ref<TileDisplay> tile(play.tile);
     if (play.card->IsSideB() != play.sideB) {
-        GrabPoint(*play.card);  // the wheel turns the card under the pointer: this one, where it is on top
+        GrabPoint(*play.card);  // the wheel turns the card under the pointer: over its slot
         engine::Input::Scroll({0.0f, 1.0f});
         Frames(1);
         RunFor(play.card->rotationTime + 0.1);

@@ -1,9 +1,10 @@
 #pragma once
 // A scripted player of whole runs on the real game scene, headless, through the engine's synthetic mouse input:
 // it clicks through the cutscenes, clicks the current map spot, drags cards onto tiles (turning a card to its
-// other face with the wheel first when that face is the one it plays), ends turns, takes or declines reward
-// cards and answers the end-of-battle questions, until the run is won (the final cutscene asks to quit) or lost
-// (the defeat question; it answers "Try again"). It reads the run's state only to choose; it acts by input alone.
+// other face with the wheel first when that face is the one it plays), aiming as a player does: it takes a card
+// by a part of it always in sight and drops it on the tile's centre as it looked before the drag; it ends turns,
+// takes or declines reward cards and answers the end-of-battle questions, until the run is won (the final
+// cutscene asks to quit) or lost (the defeat question; it answers "Try again"). It reads the run's state only to choose; it acts by input alone.
 // A run is seeded: the same seed gives the same game and the same choices, so a failing run can be replayed.
 #include <cstdint>
 #include <random>

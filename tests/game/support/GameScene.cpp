@@ -90,35 +90,51 @@ void GameScene::Click(glm::vec2 point) {
 
 void GameScene::Click(const std::string& path) { Click(Find(path)); }
 
+glm::vec2 GameScene::RestingPointOf(const TileDisplay& tile) {
+    const engine::Transform& t = tile.GetTransform();
+    glm::vec3 local = t.GetLocalPosition();
+    local.y = 0.0f;
+    const engine::Transform* parent = t.GetParent();
+    const glm::vec3 world = parent ? parent->TransformPoint(local) : local;
+    return glm::vec2(engine::Camera::Main()->WorldToScreenPoint(world));
+}
+
+engine::RectTransform* GameScene::SlotOf(const CardUI& card) {
+    CardHandUI& hand = *Hub().cardHandUI;
+    const auto& cards = hand.CardsUI();
+    for (size_t i = 0; i < cards.size() && i < hand.CardSlotsUI().size(); ++i)
+        if (cards[i].Get() == &card) return hand.CardSlotsUI()[i].Get();
+    return nullptr;
+}
+
 glm::vec2 GameScene::GrabPoint(const CardUI& card) {
-    auto* rect = dynamic_cast<engine::RectTransform*>(&card.GetTransform());
-    if (!rect) return ScreenPointOf(card.GetGameObject());
-    // Where the pointer finds this card on top once the hand has raised it.
-    auto takes = [&](glm::vec2 point) {
-        engine::GameObject* top = engine::EventSystem::RaycastTop(point);
-        return top && top->GetTransform().IsChildOf(&card.GetTransform());
-    };
-    glm::vec2 point = ScreenPointOf(card.GetGameObject());
-    for (int attempt = 0; attempt < 2; ++attempt)
-        for (float x : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f}) {
-            const auto corners = rect->GetWorldCorners();
-            const glm::vec2 low(corners[0]), high(corners[2]);
-            point = {low.x + (high.x - low.x) * x, low.y + (high.y - low.y) * 0.6f};
-            MoveTo(point, 1);
-            RunFor(0.3);
-            if (card.IsHighlighted() && takes(point)) return point;
-        }
+    // The lower middle of the card's resting rectangle: a raised neighbour never covers it.
+    engine::RectTransform* slot = SlotOf(card);
+    if (!slot) return ScreenPointOf(card.GetGameObject());
+    const auto corners = slot->GetWorldCorners();
+    const glm::vec2 low(corners[0]), high(corners[2]);
+    const glm::vec2 point{(low.x + high.x) * 0.5f, low.y + (high.y - low.y) * 0.25f};
+    MoveTo(point, 1);
+    RunFor(0.3);
     return point;
 }
 
 void GameScene::Drag(const CardUI& card, const TileDisplay& tile) {
-    const glm::vec2 from = GrabPoint(card);
-    const glm::vec2 to = ScreenPointOf(tile);
+    DragTo(card, RestingPointOf(tile));  // where the player saw the tile before taking the card
+}
+
+void GameScene::DragTo(const CardUI& card, glm::vec2 to) { DragThrough(card, {to}); }
+
+void GameScene::DragThrough(const CardUI& card, const std::vector<glm::vec2>& points) {
+    glm::vec2 from = GrabPoint(card);
     engine::Input::PressMouse();
     Frames(1);
-    const int steps = 12;
-    for (int i = 1; i <= steps; ++i) MoveTo(from + (to - from) * (float(i) / steps), 1);
-    Frames(2);
+    for (glm::vec2 to : points) {
+        const int steps = 12;
+        for (int i = 1; i <= steps; ++i) MoveTo(from + (to - from) * (float(i) / steps), 1);
+        RunFor(0.35);  // the tile under the pointer rises to its height under a dragged card
+        from = to;
+    }
     engine::Input::ReleaseMouse();
     Frames(2);
 }

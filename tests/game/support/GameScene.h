@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
 #include "tests/support/EngineFixture.h"
 
 class CardUI;
@@ -37,11 +38,20 @@ protected:
     void Click(glm::vec2 point);
     void Click(const engine::GameObject& object) { Click(ScreenPointOf(object)); }
     void Click(const std::string& path);
-    // Presses on the card, moves in steps to the tile and releases there.
+    // The screen point of a tile's top centre where it rests (height 0), raised or not.
+    static glm::vec2 RestingPointOf(const TileDisplay& tile);
+    // As a player aims: takes the tile's centre as it looked before the drag, presses on the card, moves in
+    // steps to that point and releases there.
     void Drag(const CardUI& card, const TileDisplay& tile);
-    // A point of a hand card where it is the one on top: the cards of a hand overlap, and the pointer takes the
-    // card it finds first. Leaves the pointer there, the card raised.
+    // Presses on the card (GrabPoint), moves in steps to a screen point and releases there; or through several
+    // points, resting at each.
+    void DragTo(const CardUI& card, glm::vec2 to);
+    void DragThrough(const CardUI& card, const std::vector<glm::vec2>& points);
+    // The lower middle of a hand card's slot (its resting rectangle), a part of the card that is always in
+    // sight. Leaves the pointer there, the card raised.
     glm::vec2 GrabPoint(const CardUI& card);
+    // The slot a hand card rests in, or none.
+    engine::RectTransform* SlotOf(const CardUI& card);
 
     // An object of the loaded scenes by path from a root ("Canvas/Battle/Next Turn"); fails the test if missing.
     engine::GameObject& Find(const std::string& path);

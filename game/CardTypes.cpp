@@ -36,6 +36,8 @@ void TooltipDisplayUI::RegisterType() {
     reflect::Component<TooltipDisplayUI>("TooltipDisplayUI")
         .Field("textField", &TooltipDisplayUI::textField)
         .Field("followsPointer", &TooltipDisplayUI::followsPointer)
+        .Field("minWidth", &TooltipDisplayUI::minWidth, reflect::Min(0))
+        .Field("maxWidth", &TooltipDisplayUI::maxWidth, reflect::Min(0))
         .Method("Hide", &TooltipDisplayUI::Hide);
 }
 

@@ -11,6 +11,7 @@
 #include "game/CardPickPopup.h"
 #include "game/CardSideUI.h"
 #include "game/CardUI.h"
+#include "game/HandFit.h"
 #include "game/InventoryUI.h"
 #include "game/TooltipAreaUI.h"
 #include "game/TooltipDisplayUI.h"
@@ -137,4 +138,6 @@ void RegisterCardTypes() {
     InventoryUI::RegisterType();
     CardPickPopup::RegisterType();
     CardHandUI::RegisterType();
+    HandFit::RegisterType();
+    HandFitSlot::RegisterType();
 }

@@ -1,5 +1,6 @@
 // Registers the components of pointer input, screens, popups, cutscenes, tips and the mission map.
 #include "game/BaseScreen.h"
+#include "game/BoardCameraPlacement.h"
 #include "game/DemoPointerSource.h"
 #include "game/GameMapUI.h"
 #include "game/GenericPopup.h"
@@ -8,6 +9,7 @@
 #include "game/TipUI.h"
 
 void RegisterScreenTypes() {
+    BoardCameraPlacement::RegisterType();
     DemoPointerSource::RegisterType();
     BaseScreen::RegisterType();
     GenericPopup::RegisterType();

@@ -161,3 +161,47 @@ TEST_F(TooltipTest, DraggingACardFaceHidesItsTooltipAndTheEndOfTheDragDoesNotBri
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TooltipTest, APanelFitsItsTextBetweenItsLeastAndGreatestWidthAndStaysWholeOnTheScreen) {
+    TooltipDisplayUI& panel = *Make("Tooltip").GetComponent<TooltipDisplayUI>();
+    auto& rect = dynamic_cast<engine::RectTransform&>(panel.GetTransform());
+    const std::string longText =
+        "A text of many words, long enough to be wrapped over several lines of the panel at its greatest width, "
+        "which no single line of it may pass.";
+    struct Case {
+        const char* name;
+        std::string text;
+        float minWidth, maxWidth;  // of the panel
+        float maxHeight;
+    } cases[] = {
+        {"one short word", "Gold", panel.minWidth, panel.minWidth, 60.0f},
+        {"one line", "Costs 1 gold. Produces 2 food.", panel.minWidth + 1.0f, panel.maxWidth - 1.0f, 60.0f},
+        {"wrapped lines", longText, panel.maxWidth - 60.0f, panel.maxWidth, 200.0f},
+    };
+    float lastHeight = 0.0f;
+    for (const Case& c : cases) {
+        panel.Show({0.5f, 0.5f}, c.text);
+        const glm::vec2 size = rect.Size();
+        EXPECT_GE(size.x, c.minWidth) << c.name;
+        EXPECT_LE(size.x, c.maxWidth) << c.name;
+        EXPECT_LE(size.y, c.maxHeight) << c.name;
+        EXPECT_GE(size.y, lastHeight) << c.name;
+        lastHeight = size.y;
+    }
+    EXPECT_GT(lastHeight, 70.0f) << "the long text is wrapped over several lines";
+
+    // At each edge and corner of the screen the panel is moved inside, the pointer still on it.
+    for (glm::vec2 pointer : {glm::vec2(2, 360), glm::vec2(1278, 360), glm::vec2(640, 718), glm::vec2(640, 2),
+                              glm::vec2(1279, 719), glm::vec2(1, 1)}) {
+        MoveMouse(pointer);
+        const auto corners = rect.GetWorldCorners();
+        EXPECT_GE(corners[0].x, 0.0f) << pointer.x << ", " << pointer.y;
+        EXPECT_GE(corners[0].y, 0.0f) << pointer.x << ", " << pointer.y;
+        EXPECT_LE(corners[2].x, 1280.0f) << pointer.x << ", " << pointer.y;
+        EXPECT_LE(corners[2].y, 720.0f) << pointer.x << ", " << pointer.y;
+    }
+}
+
+}  // namespace

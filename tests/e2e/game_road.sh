@@ -9,6 +9,9 @@
 #                      collection of meadow cards, a battle lost at the first end of turn): the first battle spot
 #                      is clicked, a card is dragged onto a tile, its tokens change the food display, the turn is
 #                      ended, and "Quit" of the defeat question ends the program with status 0
+#   game_road.sh BINARY WORKDIR CONTENT battle-layout  the first battle on the smallest and on the largest authored
+#                      board with hands of 1, 5, 6, 8 and 10 cards (copies of CONTENT dealing that many), each
+#                      screenshot checked for a drawn hand, and a contact sheet of them all (battle-layout.png)
 #
 # Screenshots and the program's log are left in WORKDIR; the log must hold no error.
 set -euo pipefail
@@ -109,6 +112,57 @@ PY
     wait "$app" || fail "the program quit with status $?"
     app=
     no_errors
+    ;;
+  battle-layout)
+    # The authored boards with the fewest and with the most cells.
+    read -r smallest largest < <(python3 - "$content" <<'PY'
+import json, os, sys
+root = sys.argv[1]
+sizes = {}
+for name in os.listdir(f"{root}/battles"):
+    d = json.load(open(f"{root}/battles/{name}"))["boardDimension"]
+    sizes[name] = d[0] * d[1]
+ordered = sorted(sizes, key=sizes.get)
+print(ordered[0], ordered[-1])
+PY
+)
+    sheet=()
+    for board in "$smallest" "$largest"; do
+      for n in 1 5 6 8 10; do
+        copy=$work/content-$n
+        rm -rf "$copy"
+        cp -r "$content" "$copy"
+        python3 - "$copy" "$board" "$n" <<'PY'
+import json, os, shutil, sys
+root, board, n = sys.argv[1], sys.argv[2], int(sys.argv[3])
+for name in os.listdir(f"{root}/battles"):
+    if name != board:
+        shutil.copy(f"{root}/battles/{board}", f"{root}/battles/{name}")
+path = f"{root}/model/GameInfo.json"
+game = json.load(open(path))
+game["numberOfCardsInHand"] = n
+json.dump(game, open(path, "w"))
+PY
+        start_app --content "$copy"
+        wait_for_line "[HotUpdate] HotUpdateEntry.Start: updatable code is running."
+        wait_for_intro
+        for i in 1 2 3 4 5 6; do click 640 360; sleep 0.4; done
+        sleep 1
+        click 240 540  # the first battle spot
+        xdotool mousemove --sync 640 20
+        sleep $((3 + n / 3))
+        name=battle-${board%.json}-$n.png
+        s=$(shot "$name")
+        bare=$(changed "$work/1-intro.png" "$s" 1000x200+140+500)
+        [ "${bare%%.*}" -ge 20000 ] || fail "no hand drawn in $name ($bare pixels changed)"
+        no_errors
+        stop_app
+        app=
+        sheet+=("$s")
+        rm -rf "$copy"
+      done
+    done
+    montage "${sheet[@]}" -tile 5x2 -geometry 640x360+4+4 -background '#222' "$work/battle-layout.png"
     ;;
   *)
     fail "unknown scenario $scenario"

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/reflect/Assets.h"
+#include "engine/reflect/Template.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/ui/Text.h"
-#include "engine/reflect/Template.h"
 #include "game/GameMapUI.h"
 #include "game/GenericPopup.h"
 #include "game/StoryUI.h"

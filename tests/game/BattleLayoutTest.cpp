@@ -130,3 +130,26 @@ TEST_F(BattleLayoutTest, EveryHandOfOneToTenCardsOnEveryAuthoredBoardLiesOnTheSc
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BattleLayoutTest, ABoardSizeWithoutACameraPoseLeavesTheCameraWhereItIsAndSaysSoOnce) {
+    LoadGame();
+    engine::Transform& camera = engine::Camera::Main()->GetTransform();
+    const glm::vec3 where = camera.GetPosition();
+    BattleInfo odd;
+    odd.boardDimension = {3, 4};
+    Board().SpawnLevel(odd);
+    Frames(2);
+    EXPECT_EQ(camera.GetPosition(), where);
+    Board().Reset();
+    Board().SpawnLevel(odd);
+    Frames(2);
+    EXPECT_EQ(camera.GetPosition(), where);
+    int warnings = 0;
+    for (const std::string& line : log->Texts(engine::LogLevel::Warning))
+        warnings += line.find("no camera pose for a board of 3 x 4") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+}
+
+}  // namespace

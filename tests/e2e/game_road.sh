@@ -159,7 +159,7 @@ PY
         bare=$(changed "$work/1-intro.png" "$s" 1000x200+140+500)
         [ "${bare%%.*}" -ge 20000 ] || fail "no hand drawn in $name ($bare pixels changed)"
         if [ "$board" = "$largest" ] && [ "$n" = 5 ]; then
-          xdotool mousemove --sync 640 650  # the middle card: it rises, the tiles it fits rise, its tooltip shows
+          xdotool mousemove --sync 640 600  # the middle card: it rises, the tiles it fits rise, its tooltip shows
           sleep 0.8
           shot battle-hover.png >/dev/null
         fi
@@ -200,7 +200,9 @@ PY
     d=$(changed "$map" "$before" 880x540+200+90)
     [ "${d%%.*}" -ge 100000 ] || fail "no pick popup over the map ($d pixels changed)"
     xdotool click 4
-    wait_change pick-turned.png "$before" 190x250+275+190 4000 "the first reward card turned" >/dev/null
+    wait_change pick-turning.png "$before" 190x250+275+190 4000 "the first reward card turned" >/dev/null
+    sleep 0.6  # the turn ends
+    shot pick-turned.png >/dev/null
     click 1200 648  # the deck button
     sleep 0.6
     shot deck-over-pick.png >/dev/null

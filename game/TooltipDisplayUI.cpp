@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Screen.h"
@@ -35,11 +37,16 @@ void TooltipDisplayUI::FitToText() {
     if (!labelRect || !fonts.Available()) return;
     const glm::vec2 margins = panel->Size() - labelRect->Size();
     panel->sizeDelta.x = maxWidth;
-    // Laid out at one pixel a unit; drawn at other scales the glyphs' widths round differently, hence the slack.
-    const engine::text::TextLayout& layout = label->Layout(fonts, 1.0f);
-    const float slack = 4.0f;
-    const float width = std::clamp(std::ceil(layout.width + slack) + margins.x, std::max(minWidth, 0.0f), maxWidth);
-    panel->sizeDelta = {width, std::ceil(layout.height) + margins.y};
+    // Laid out at the whole pixel size the label is drawn at now (glyph widths do not scale evenly with the size);
+    // the slack covers a scale that changes while the panel is shown (a card rising under its tooltip).
+    const float worldScale = glm::length(glm::vec3(labelRect->LocalToWorldMatrix()[1]));
+    const float pixels = std::round(label->fontSize * worldScale);
+    const float pixelScale = pixels >= 1.0f ? pixels / label->fontSize : 1.0f;
+    const engine::text::TextLayout& layout = label->Layout(fonts, pixelScale);
+    const float slack = 6.0f;
+    const float textWidth = std::ceil(layout.width / pixelScale + slack);
+    const float width = std::clamp(textWidth + margins.x, std::max(minWidth, 0.0f), maxWidth);
+    panel->sizeDelta = {width, std::ceil(layout.height / pixelScale) + margins.y};
 }
 
 void TooltipDisplayUI::Place() {

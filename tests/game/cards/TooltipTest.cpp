@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/Assets.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -202,6 +205,36 @@ TEST_F(TooltipTest, APanelFitsItsTextBetweenItsLeastAndGreatestWidthAndStaysWhol
         EXPECT_LE(corners[2].x, 1280.0f) << pointer.x << ", " << pointer.y;
         EXPECT_LE(corners[2].y, 720.0f) << pointer.x << ", " << pointer.y;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TooltipTest, APanelFittedUnderAScaledHolderWrapsItsTextNoMoreThanAtItsGreatestWidth) {
+    engine::FontLibrary fonts;
+    if (!fonts.Available()) GTEST_SKIP() << "the Debian font packages are not installed";
+    std::vector<std::string> texts;
+    for (const char* id : {"FARMER", "BAKER", "HERDSMAN", "MONK", "MERCHANT", "FISHER", "DOG"}) {
+        CardUI& card = MakeCard(Pair(id));
+        texts.push_back(card.cardSideA->CardSideInfo()->GetDescription());
+        texts.push_back(card.cardSideB->CardSideInfo()->GetDescription());
+        card.GetGameObject().SetActive(false);
+    }
+    for (const std::string& text : texts)
+        for (float scale : {1.0f, 0.8f, 0.75f, 0.558f}) {
+            auto* holder = engine::GameObject::Create("Holder", &canvas->GetTransform(), true);
+            holder->GetTransform().SetLocalScale(glm::vec3(scale));
+            TooltipDisplayUI& panel = *Make("Tooltip").GetComponent<TooltipDisplayUI>();
+            panel.Show(&holder->GetTransform(), {0.5f, 0.5f}, text);
+            engine::Text& label = *panel.textField;
+            const float pixelScale = std::round(label.fontSize * scale) / label.fontSize;
+            const size_t fitted = label.Layout(fonts, pixelScale).lines.size();
+            dynamic_cast<engine::RectTransform&>(panel.GetTransform()).sizeDelta.x = panel.maxWidth;
+            EXPECT_EQ(fitted, label.Layout(fonts, pixelScale).lines.size()) << "at scale " << scale << ": " << text;
+            engine::Destroy(holder);
+            Frames(1);
+        }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/CardPickPopup.h"
 #include "game/CardSideUI.h"
 #include "game/CardUI.h"
+#include "game/HandFit.h"
 #include "game/InventoryUI.h"
 #include "game/TooltipAreaUI.h"
 #include "game/TooltipDisplayUI.h"
@@ -38,6 +39,8 @@ void TooltipDisplayUI::RegisterType() {
     reflect::Component<TooltipDisplayUI>("TooltipDisplayUI")
         .Field("textField", &TooltipDisplayUI::textField)
         .Field("followsPointer", &TooltipDisplayUI::followsPointer)
+        .Field("minWidth", &TooltipDisplayUI::minWidth, reflect::Min(0))
+        .Field("maxWidth", &TooltipDisplayUI::maxWidth, reflect::Min(0))
         .Method("Hide", &TooltipDisplayUI::Hide);
 }
 
@@ -137,4 +140,6 @@ void RegisterCardTypes() {
     InventoryUI::RegisterType();
     CardPickPopup::RegisterType();
     CardHandUI::RegisterType();
+    HandFit::RegisterType();
+    HandFitSlot::RegisterType();
 }

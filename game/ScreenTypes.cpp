@@ -2,6 +2,7 @@
 #include "game/GameTypes.h"
 
 #include "game/BaseScreen.h"
+#include "game/BoardCameraPlacement.h"
 #include "game/DemoPointerSource.h"
 #include "game/GameMapUI.h"
 #include "game/GenericPopup.h"
@@ -10,6 +11,7 @@
 #include "game/TipUI.h"
 
 void RegisterScreenTypes() {
+    BoardCameraPlacement::RegisterType();
     DemoPointerSource::RegisterType();
     BaseScreen::RegisterType();
     GenericPopup::RegisterType();

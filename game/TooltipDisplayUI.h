@@ -1,6 +1,10 @@
 #pragma once
 // A tooltip panel with one rich-text label: shown fixed under a holder with a pivot, or at the pointer and
 // following it every frame (after the ordinary updates); hidden on request.
+//
+// The panel takes the width its text needs between minWidth and maxWidth (its label keeps the template's
+// margins) and the height of the wrapped lines, and it is kept whole on the screen: after the pivot and follow
+// rules have placed it, every frame, it is moved the least distance that brings it inside the screen's edges.
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -28,7 +32,14 @@ public:
     // Set in the panel's template.
     engine::Ref<engine::Text> textField;
     bool followsPointer = false;
+    // Layout units; a maxWidth of 0 keeps the template's size whatever the text.
+    float minWidth = 0.0f;
+    float maxWidth = 0.0f;
 
 protected:
     void LateUpdate() override;
+
+private:
+    void FitToText();
+    void Place();
 };

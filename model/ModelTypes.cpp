@@ -6,6 +6,7 @@
 
 #include "engine/reflect/Registry.h"
 #include "model/BattleInfo.h"
+#include "model/CaptionPlaque.h"
 #include "model/CardInfo.h"
 #include "model/CardReward.h"
 #include "model/DataManager.h"
@@ -235,6 +236,8 @@ void RegisterComponents() {
         .Field("cooldownPrefab", &TileDisplay::cooldownPrefab);
 
     reflect::Component<TileInputController>("TileInputController");
+
+    reflect::Component<CaptionPlaque>("CaptionPlaque").Field("plaque", &CaptionPlaque::plaque);
 }
 
 }  // namespace

@@ -13,6 +13,12 @@
 #                      stands in the middle, a collection of church cards): in the first battle a hand card hovered
 #                      at its lower edge holds still across ten screenshots, and that card dragged to the church's
 #                      centre as it looked before the drag is played (its tokens change the displays)
+#   game_road.sh BINARY WORKDIR CONTENT battle-layout  the first battle on the smallest and on the largest authored
+#                      board with hands of 1, 5, 6, 8 and 10 cards (copies of CONTENT dealing that many), each
+#                      screenshot checked for a drawn hand, and a contact sheet of them all (battle-layout.png)
+#   game_road.sh BINARY WORKDIR CONTENT pick    on a copy of CONTENT whose first spot is a treasure: the pick popup,
+#                      its first card turned to its other face under the wheel (pick-turned.png), then the deck
+#                      button pressed over the popup (deck-over-pick.png)
 #
 # Screenshots and the program's log are left in WORKDIR; the log must hold no error.
 set -euo pipefail
@@ -109,7 +115,7 @@ case "$scenario" in
     sleep 0.3
     xdotool mouseup 1
     wait_change 4-tokens.png "$battle" "$food" 40 "the food display after the tokens arrived" >/dev/null
-    click 1140 560  # next turn: the opponent's power takes every stock below 1
+    click 1140 448  # next turn: the opponent's power takes every stock below 1
     sleep 1
     lost=$(shot 5-defeat.png)
     d=$(changed "$battle" "$lost" 560x280+360+220)
@@ -209,6 +215,98 @@ PY
     authority=124x42+814+18  # the crown authority display's amount
     wait_change 5-played.png "$before" "$authority" 40 "the crown authority after the church card's tokens arrived" >/dev/null
     echo "hovered at ($card_x, $card_low), dropped at the church's centre ($church_x, $church_y)"
+    no_errors
+    ;;
+  battle-layout)
+    # The authored boards with the fewest and with the most cells.
+    read -r smallest largest < <(python3 - "$content" <<'PY'
+import json, os, sys
+root = sys.argv[1]
+sizes = {}
+for name in os.listdir(f"{root}/battles"):
+    d = json.load(open(f"{root}/battles/{name}"))["boardDimension"]
+    sizes[name] = d[0] * d[1]
+ordered = sorted(sizes, key=sizes.get)
+print(ordered[0], ordered[-1])
+PY
+)
+    sheet=()
+    for board in "$smallest" "$largest"; do
+      for n in 1 5 6 8 10; do
+        copy=$work/content-$n
+        rm -rf "$copy"
+        cp -r "$content" "$copy"
+        python3 - "$copy" "$board" "$n" <<'PY'
+import json, os, shutil, sys
+root, board, n = sys.argv[1], sys.argv[2], int(sys.argv[3])
+for name in os.listdir(f"{root}/battles"):
+    if name != board:
+        shutil.copy(f"{root}/battles/{board}", f"{root}/battles/{name}")
+path = f"{root}/model/GameInfo.json"
+game = json.load(open(path))
+game["numberOfCardsInHand"] = n
+json.dump(game, open(path, "w"))
+PY
+        start_app --content "$copy"
+        wait_for_line "[HotUpdate] HotUpdateEntry.Start: updatable code is running."
+        wait_for_intro
+        for i in 1 2 3 4 5 6; do click 640 360; sleep 0.4; done
+        sleep 1
+        click 240 540  # the first battle spot
+        xdotool mousemove --sync 1150 250  # over the table beside the board: nothing raised, no tooltip
+        sleep $((3 + n / 3))
+        name=battle-${board%.json}-$n.png
+        s=$(shot "$name")
+        bare=$(changed "$work/1-intro.png" "$s" 1000x200+140+500)
+        [ "${bare%%.*}" -ge 20000 ] || fail "no hand drawn in $name ($bare pixels changed)"
+        if [ "$board" = "$largest" ] && [ "$n" = 5 ]; then
+          xdotool mousemove --sync 640 600  # the middle card: it rises, the tiles it fits rise, its tooltip shows
+          sleep 0.8
+          shot battle-hover.png >/dev/null
+        fi
+        no_errors
+        stop_app
+        app=
+        sheet+=("$s")
+        rm -rf "$copy"
+      done
+    done
+    montage "${sheet[@]}" -tile 5x2 -geometry 640x360+4+4 -background '#222' "$work/battle-layout.png"
+    ;;
+  pick)
+    copy=$work/content
+    cp -r "$content" "$copy"
+    python3 - "$copy" <<'PY'
+import json, sys
+path = f"{sys.argv[1]}/ui/screens/MapSpots.json"
+spots = json.load(open(path))
+views = {c["name"]: c for c in spots["root"]["children"]}
+first = next(c for c in views["Spot0"]["components"] if c["type"] == "MapSpotUI")
+treasure = next(c for c in views["Spot1"]["components"] if c["type"] == "MapSpotUI")
+first.pop("battleInfo", None)
+first.update(spotType="Treasure", reward=treasure["reward"])
+json.dump(spots, open(path, "w"))
+PY
+    start_app --content "$copy"
+    wait_for_line "[HotUpdate] HotUpdateEntry.Start: updatable code is running."
+    wait_for_intro
+    for i in 1 2 3 4 5 6; do click 640 360; sleep 0.4; done
+    sleep 1
+    map=$(shot 2-map.png)
+    click 240 540  # the first spot, a treasure
+    sleep 1.5
+    xdotool mousemove --sync 370 300
+    sleep 0.5
+    before=$(shot pick-before-turn.png)
+    d=$(changed "$map" "$before" 880x540+200+90)
+    [ "${d%%.*}" -ge 100000 ] || fail "no pick popup over the map ($d pixels changed)"
+    xdotool click 4
+    wait_change pick-turning.png "$before" 190x250+275+190 4000 "the first reward card turned" >/dev/null
+    sleep 0.6  # the turn ends
+    shot pick-turned.png >/dev/null
+    click 1200 648  # the deck button
+    sleep 0.6
+    shot deck-over-pick.png >/dev/null
     no_errors
     ;;
   *)

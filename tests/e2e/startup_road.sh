@@ -125,7 +125,7 @@ case "$scenario" in
     count=0
     for _ in $(seq 100); do
       typed=$(shot 4-nickname-typed.png)
-      count=$(convert "$typed" -crop 460x60+410+295 +repage -fuzz 10% -fill black +opaque "rgb($nickname_ink)" \
+      count=$(convert "$typed" -crop 460x60+410+244 +repage -fuzz 10% -fill black +opaque "rgb($nickname_ink)" \
               -fill white -opaque "rgb($nickname_ink)" -format "%[fx:int(mean*w*h)]" info:)
       [ "$count" -ge 40 ] && break
       sleep 0.1

@@ -113,7 +113,7 @@ PY
     click 240 540  # the first battle spot
     sleep 3
     battle=$(shot 2-battle.png)
-    click 1140 560  # next turn: every stock falls below 1
+    click 1140 448  # next turn: every stock falls below 1
     lost=$(wait_change 3-defeat.png "$battle" 560x280+360+220 50000 "the defeat question over the battle")
     click 510 430  # "Try again"
     through_intro 2

@@ -3,6 +3,8 @@
 
 #include "engine/reflect/Assets.h"
 #include "engine/reflect/Template.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/ui/Text.h"
 #include "game/GameMapUI.h"
 #include "game/GenericPopup.h"
 #include "game/StoryUI.h"
@@ -113,6 +115,31 @@ TEST_F(ScreenTemplates, EveryCutsceneCaptionIsInTheTextTableAndTheIntroEndsAfter
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(story->GetGameObject().ActiveSelf());
     EXPECT_EQ(log->Count(engine::LogLevel::Error), 0u) << log->Texts(engine::LogLevel::Error).front();
+}
+
+// Every caption fits the frame in at most two lines; the intro's wrap with more than one word on the last line.
+TEST_F(ScreenTemplates, CutsceneCaptionsFitTheFrameAndNoIntroCaptionEndsWithAWordAlone) {
+    auto* story = Place<StoryUI>("ui/screens/StoryScreen");
+    ASSERT_NE(story, nullptr);
+    engine::FontLibrary fonts;
+    if (!fonts.Available()) GTEST_SKIP() << "the Debian font packages are not installed";
+    engine::Text& caption = *story->text;
+    const float frameWidth = 960.0f;
+    for (auto [prefix, cutscene] : {std::pair{story->introLocalizationKey, &story->introCutScene},
+                                    std::pair{story->victoryLocalizationKey, &story->victoryCutScene}})
+        for (size_t a = 0; a < cutscene->size(); ++a)
+            for (int s = 0; s < (*cutscene)[a].numberOfSlides; ++s) {
+                caption.text = EnglishLocalization::LocalizeEnglish(prefix + std::to_string(a) + std::to_string(s));
+                const engine::text::TextLayout& layout = caption.Layout(fonts, 1.0f);
+                const std::string& text = caption.text;
+                EXPECT_LE(layout.width, frameWidth - 40.0f) << text;
+                EXPECT_LE(layout.lines.size(), 2u) << text;
+                if (layout.lines.size() < 2 || prefix != story->introLocalizationKey) continue;
+                float lastWord = 0.0f;
+                for (size_t i = text.find_last_of(' ') + 1; i < text.size(); ++i)
+                    lastWord += fonts.Advance(char32_t(text[i]), caption.fontSize, false, false);
+                EXPECT_GT(layout.lines.back().width, lastWord + 1.0f) << "one word alone on the last line of: " << text;
+            }
 }
 
 }  // namespace

@@ -40,8 +40,9 @@ function statPanel() {
   b += rrect(5, 5, w - 10, h - 12, CORNER - 3, `fill="#fff" filter="url(#woodgrain)" opacity="0.8"`);
   b += `<circle cx="42" cy="41" r="34" fill="${P.gold}"/><circle cx="42" cy="41" r="31" fill="url(#well)"/>`;
   b += `<circle cx="42" cy="41" r="31" fill="none" stroke="#000" stroke-opacity="0.5" stroke-width="4"/>`;
-  b += rrect(84, 9, 124, 40, 7, `fill="#1E120A" opacity="0.65" stroke="${P.goldDark}" stroke-width="1.5"`);
-  b += rrect(84, 52, 124, 22, 6, `fill="#1E120A" opacity="0.35"`);
+  // The amount's well, and below it the change line's, tall enough for its text beside the amount.
+  b += rrect(84, 8, 124, 36, 7, `fill="#1E120A" opacity="0.65" stroke="${P.goldDark}" stroke-width="1.5"`);
+  b += rrect(84, 47, 124, 28, 6, `fill="#1E120A" opacity="0.35"`);
   return svg(w, h, defs, b);
 }
 

@@ -94,7 +94,8 @@ function compass(x, y, r) {
   return s + "</g>";
 }
 
-function background() {
+// The map's picture: its filters and its body.
+function backgroundParts() {
   const rnd = random(1280);
   const defs = filters(9) +
     radial("paper", [[0, "#F8EDCF"], [0.6, P.parchment], [0.9, P.parchmentMid], [1, P.parchmentDark]], 0.5, 0.5, 0.75) +
@@ -160,7 +161,20 @@ function background() {
   b += `<rect width="${W}" height="${H}" fill="url(#vignette)"/>`;
   b += `<rect x="16" y="16" width="${W - 32}" height="${H - 32}" fill="none" stroke="${P.ink}" stroke-width="3" opacity="0.75"/>`;
   b += `<rect x="23" y="23" width="${W - 46}" height="${H - 46}" fill="none" stroke="${P.ink}" stroke-width="1.2" opacity="0.6"/>`;
+  return { defs, b };
+}
+
+function background() {
+  const { defs, b } = backgroundParts();
   return svg(W, H, defs, b);
+}
+
+// The ground of the battle's table: the map blurred, so that none of its drawings stands out sharp beside the
+// board and the hand; on the paper's colour, so that its edges stay opaque.
+function tableTop() {
+  const { defs, b } = backgroundParts();
+  const blur = `<filter id="tableBlur" x="-5%" y="-5%" width="110%" height="110%"><feGaussianBlur stdDeviation="6"/></filter>`;
+  return svg(W, H, defs + blur, `<rect width="${W}" height="${H}" fill="${P.parchmentMid}"/><g filter="url(#tableBlur)">${b}</g>`);
 }
 
 // The road to spot i: a curve from the previous spot (or the road's start), drawn in its own rectangle.
@@ -218,6 +232,7 @@ function caption() {
 
 export function drawMap(ctx) {
   ctx.png(background(), "sprites/map/background.png");
+  ctx.png(tableTop(), "sprites/battle/table.png");
   SPOTS.forEach((_, i) => ctx.png(road(i), `sprites/map/path_${i}.png`));
   ctx.credit("crossed-swords", "Lorc", "sprites/map/spot_battle.png");
   ctx.png(medallion(104, P.crimson, P.gold, P.goldLight,

@@ -179,8 +179,9 @@ function introCastle(f) {
   b += sun(720, 330, 34);
   b += hills(330, 30, mix(P.dusk, "#9A4A5A", 0.4), 11);
   b += hills(380, 26, mix(P.night, P.dusk, 0.5), 12);
-  b += `<path d="M180 ${H} Q330 300 480 290 Q630 300 780 ${H} Z" fill="${SIL}"/>`;
-  b += castleSilhouette(480, 300, 0.95, true, t);
+  // The hill, with a level top as wide as the castle's base (x 337 to 623) so that the castle stands on it.
+  b += `<path d="M150 ${H} C240 360 300 300 330 300 H630 C660 300 720 360 810 ${H} Z" fill="${SIL}"/>`;
+  b += castleSilhouette(480, 302, 0.95, true, t);
   b += banner(480 - 2, 300 - 210 * 0.95 - 40, 34, 50, 26, P.crimsonDark, ph * 1, 0, "#3A2A50");
   b += banner(480 - 150 * 0.95, 300 - 150 * 0.95 - 44, 26, 40, 20, "#4A3560", ph + 1.3, 0, P.crimson);
   b += banner(480 + 152 * 0.95, 300 - 150 * 0.95 - 44, 26, 40, 20, "#4A3560", ph + 2.6, 0, P.crimson);
@@ -330,7 +331,6 @@ function victoryBanner(f) {
   b += `<g transform="translate(${f1(300 + k * 40)},${f1(250 + fall)}) rotate(${f1(turn)})" opacity="${f1(1 - Math.max(0, k - 0.75) * 4)}">` +
        `<path d="M-60 0 H60 V150 L0 120 L-60 150 Z" fill="#3A2A50" stroke="#1A1024" stroke-width="3"/>` +
        `<circle cx="0" cy="56" r="24" fill="#1A1024"/><path d="M-12 56 h24 M0 44 v24" stroke="#6A5A80" stroke-width="4"/></g>`;
-  b += `<path d="M230 250 H370" stroke="#3A3440" stroke-width="6"/>`;
   // Cheering defenders on the wall walk.
   [[140, 236, 70], [200, 238, 64], [760, 236, 70], [830, 238, 66], [890, 236, 60]].forEach(([x, y, h], i) => {
     const up = f >= 4 ? 150 + ((f + i) % 2) * 20 : 20 + 130 * k;

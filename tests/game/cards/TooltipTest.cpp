@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/Assets.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -158,6 +161,80 @@ TEST_F(TooltipTest, DraggingACardFaceHidesItsTooltipAndTheEndOfTheDragDoesNotBri
     Frames(1);
     EXPECT_FALSE(area.IsLocked());
     EXPECT_FALSE(Shown(area.TooltipDisplay()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TooltipTest, APanelFitsItsTextBetweenItsLeastAndGreatestWidthAndStaysWholeOnTheScreen) {
+    TooltipDisplayUI& panel = *Make("Tooltip").GetComponent<TooltipDisplayUI>();
+    auto& rect = dynamic_cast<engine::RectTransform&>(panel.GetTransform());
+    const std::string longText =
+        "A text of many words, long enough to be wrapped over several lines of the panel at its greatest width, "
+        "which no single line of it may pass.";
+    struct Case {
+        const char* name;
+        std::string text;
+        float minWidth, maxWidth;  // of the panel
+        float maxHeight;
+    } cases[] = {
+        {"one short word", "Gold", panel.minWidth, panel.minWidth, 60.0f},
+        {"one line", "Costs 1 gold. Produces 2 food.", panel.minWidth + 1.0f, panel.maxWidth - 1.0f, 60.0f},
+        {"wrapped lines", longText, panel.maxWidth - 60.0f, panel.maxWidth, 200.0f},
+    };
+    float lastHeight = 0.0f;
+    for (const Case& c : cases) {
+        panel.Show({0.5f, 0.5f}, c.text);
+        const glm::vec2 size = rect.Size();
+        EXPECT_GE(size.x, c.minWidth) << c.name;
+        EXPECT_LE(size.x, c.maxWidth) << c.name;
+        EXPECT_LE(size.y, c.maxHeight) << c.name;
+        EXPECT_GE(size.y, lastHeight) << c.name;
+        lastHeight = size.y;
+    }
+    EXPECT_GT(lastHeight, 70.0f) << "the long text is wrapped over several lines";
+
+    // At each edge and corner of the screen the panel is moved inside, the pointer still on it.
+    for (glm::vec2 pointer : {glm::vec2(2, 360), glm::vec2(1278, 360), glm::vec2(640, 718), glm::vec2(640, 2),
+                              glm::vec2(1279, 719), glm::vec2(1, 1)}) {
+        MoveMouse(pointer);
+        const auto corners = rect.GetWorldCorners();
+        EXPECT_GE(corners[0].x, 0.0f) << pointer.x << ", " << pointer.y;
+        EXPECT_GE(corners[0].y, 0.0f) << pointer.x << ", " << pointer.y;
+        EXPECT_LE(corners[2].x, 1280.0f) << pointer.x << ", " << pointer.y;
+        EXPECT_LE(corners[2].y, 720.0f) << pointer.x << ", " << pointer.y;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TooltipTest, APanelFittedUnderAScaledHolderWrapsItsTextNoMoreThanAtItsGreatestWidth) {
+    engine::FontLibrary fonts;
+    if (!fonts.Available()) GTEST_SKIP() << "the Debian font packages are not installed";
+    std::vector<std::string> texts;
+    for (const char* id : {"FARMER", "BAKER", "HERDSMAN", "MONK", "MERCHANT", "FISHER", "DOG"}) {
+        CardUI& card = MakeCard(Pair(id));
+        texts.push_back(card.cardSideA->CardSideInfo()->GetDescription());
+        texts.push_back(card.cardSideB->CardSideInfo()->GetDescription());
+        card.GetGameObject().SetActive(false);
+    }
+    for (const std::string& text : texts)
+        for (float scale : {1.0f, 0.8f, 0.75f, 0.558f}) {
+            auto* holder = engine::GameObject::Create("Holder", &canvas->GetTransform(), true);
+            holder->GetTransform().SetLocalScale(glm::vec3(scale));
+            TooltipDisplayUI& panel = *Make("Tooltip").GetComponent<TooltipDisplayUI>();
+            panel.Show(&holder->GetTransform(), {0.5f, 0.5f}, text);
+            engine::Text& label = *panel.textField;
+            const float pixelScale = std::round(label.fontSize * scale) / label.fontSize;
+            const size_t fitted = label.Layout(fonts, pixelScale).lines.size();
+            dynamic_cast<engine::RectTransform&>(panel.GetTransform()).sizeDelta.x = panel.maxWidth;
+            EXPECT_EQ(fitted, label.Layout(fonts, pixelScale).lines.size()) << "at scale " << scale << ": " << text;
+            engine::Destroy(holder);
+            Frames(1);
+        }
 }
 
 }  // namespace

@@ -45,6 +45,9 @@ public:
     virtual void CountCulled() = 0;
     // From Prepare: a sprite Draw will use. Those whose pixels are still in their files are read together.
     virtual void WillDraw(const Sprite*) {}
+    // From Prepare: a quad Draw will add that may hide all drawn before it (an image over the whole screen).
+    // What it hides is neither read nor drawn.
+    virtual void WillCover(const Quad&) {}
 };
 
 }  // namespace engine

@@ -121,6 +121,9 @@ struct Renderer::Impl {
     };
     std::vector<Item> worldItems, screenItems;
     std::vector<Sprite*> pendingSprites;  // named by Prepare, pixels still in their files
+    std::vector<size_t> pendingItems;     // the item that named each, in drawing order
+    // The last item of the frame, in drawing order, that hides all before it (those are neither read nor drawn).
+    size_t hider = 0;
     std::vector<const GameObject*> canvases;
     uint64_t lastActiveScene = 0;
 
@@ -287,6 +290,7 @@ public:
         current = &c;
         alpha.reset();
     }
+    size_t item = 0;  // the current item's place in drawing order
 
     Drawable::Space GetSpace() const override { return space; }
     const Component& Current() const override { return *current; }
@@ -327,6 +331,30 @@ public:
     void WillDraw(const Sprite* sprite) override {
         if (!sprite || !sprite->PixelsPending() || impl.LiveTexture(*sprite)) return;  // none to read, or uploaded
         impl.pendingSprites.push_back(const_cast<Sprite*>(sprite));
+        impl.pendingItems.push_back(item);
+    }
+
+    // An upright quad at full alpha over the whole screen, opaque: its image is read now if need be, to know.
+    void WillCover(const Quad& q) override {
+        if (space != Drawable::Space::Screen || q.color.a < 1.0f) return;
+        glm::vec2 p[4];
+        for (int i = 0; i < 4; ++i) p[i] = glm::vec2(q.corners[i]);
+        if (!q.doubleSided && (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x) >= 0)
+            return;
+        constexpr float eps = 1e-3f;
+        if (!(std::fabs(p[0].x - p[1].x) < eps && std::fabs(p[2].x - p[3].x) < eps &&
+              std::fabs(p[1].y - p[2].y) < eps && std::fabs(p[3].y - p[0].y) < eps))
+            return;
+        float xmin = std::min(p[0].x, p[2].x), xmax = std::max(p[0].x, p[2].x);
+        float ymin = std::min(p[0].y, p[1].y), ymax = std::max(p[0].y, p[1].y);
+        float x0 = std::round(xmin), x1 = x0 + std::round(xmax - xmin);
+        float y0 = std::round(ymin), y1 = y0 + std::round(ymax - ymin);
+        if (x0 > 0 || y0 > 0 || x1 < impl.screen.x || y1 < impl.screen.y) return;
+        if (q.texture) {
+            if (q.texture->PixelsPending() && !impl.LiveTexture(*q.texture)) Sprite::ReadPixels({q.texture});
+            if (!q.texture->IsOpaque()) return;
+        }
+        impl.hider = item;
     }
 
     void AddQuad(const Quad& q) override {
@@ -602,23 +630,33 @@ void Renderer::DrawFrame() {
 
     // The world's items through the camera, then the canvases' items.
     auto eachItem = [&](auto&& visit) {
+        ctx.item = 0;
         if (camera) {
             worldPass();
-            for (Item& item : s.worldItems) visit(item);
+            for (Item& item : s.worldItems) visit(item), ++ctx.item;
         }
         screenPass();
-        for (Item& item : s.screenItems) visit(item);
+        for (Item& item : s.screenItems) visit(item), ++ctx.item;
     };
     // Everything the frame needs is made first: a texture changed between draws that use it stalls the GL.
+    s.hider = 0;
     eachItem([&](Item& item) {
         ctx.BeginPrepare(*item.component);
         item.drawable->Prepare(ctx);
     });
+    // What lies under an opaque image over the whole screen is not read (nor drawn below): its textures go
+    // once long undrawn.
+    size_t kept = 0;
+    for (size_t i = 0; i < s.pendingSprites.size(); ++i)
+        if (s.pendingItems[i] >= s.hider) s.pendingSprites[kept++] = s.pendingSprites[i];
+    s.pendingSprites.resize(kept);
+    s.pendingItems.clear();
     if (s.backend) s.DropOrphanedTextures();
     Sprite::ReadPixels(s.pendingSprites);
     s.pendingSprites.clear();
     if (!s.backend) return;
     eachItem([&](Item& item) {
+        if (ctx.item < s.hider) return;
         ctx.Begin(*item.component);
         item.drawable->Draw(ctx);
     });

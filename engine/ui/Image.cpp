@@ -7,14 +7,21 @@ namespace engine {
 
 void Image::Prepare(DrawContext& ctx) {
     if (sprite && color.a * ctx.Alpha() > 0) ctx.WillDraw(sprite.get());  // what Draw skips needs no pixels
+    Quad q;
+    if (MakeQuad(ctx, q)) ctx.WillCover(q);
 }
 
 void Image::Draw(DrawContext& ctx) {
+    Quad q;
+    if (MakeQuad(ctx, q)) ctx.AddQuad(q);
+}
+
+bool Image::MakeQuad(DrawContext& ctx, Quad& q) {
     RectTransform* rt = Rect();
-    if (!rt) return;
+    if (!rt) return false;
     glm::vec4 tint = color;
     tint.a *= ctx.Alpha();
-    if (tint.a <= 0) return;
+    if (tint.a <= 0) return false;
     engine::Rect r = rt->GetRect();
     if (sprite && preserveAspect && r.width > 0 && r.height > 0) {
         float spriteAspect = sprite->Aspect(), rectAspect = r.width / r.height;
@@ -30,11 +37,10 @@ void Image::Draw(DrawContext& ctx) {
     }
     glm::mat4 m = rt->LocalToWorldMatrix();
     auto at = [&](float x, float y) { return glm::vec3(m * glm::vec4(x, y, 0, 1)); };
-    Quad q;
     q.corners = {at(r.x, r.y), at(r.x, r.y + r.height), at(r.x + r.width, r.y + r.height), at(r.x + r.width, r.y)};
     q.color = tint;
     q.texture = sprite.get();
-    ctx.AddQuad(q);
+    return true;
 }
 
 void Image::RegisterType() {

@@ -4,6 +4,7 @@
 // sprite keeps its proportions inside the rectangle, placed by the rectangle's pivot.
 #include <memory>
 
+#include "engine/render/DrawContext.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
@@ -21,6 +22,10 @@ public:
     void Draw(DrawContext& context) override;
     void Prepare(DrawContext& context) override;
     static void RegisterType();
+
+private:
+    // The quad Draw adds; false when nothing is drawn.
+    bool MakeQuad(DrawContext& context, Quad& quad);
 };
 
 }  // namespace engine

@@ -159,6 +159,48 @@ TEST_F(SpriteRead, AnImageGivenAnotherSpriteGivesBackTheOldTextureBeforeTheNewOn
     EXPECT_EQ(peak->most, 1u);
 }
 
+TEST_F(SpriteRead, WhatLiesUnderAnOpaqueImageOverTheWholeScreenIsNeitherReadNorDrawn) {
+    // A hidden backdrop would otherwise be read and kept uploaded under every screen that covers it.
+    std::vector<uint8_t> holed(4 * 4 * 4, 255);
+    holed[3] = 0;  // one transparent pixel
+    struct Case {
+        const char* name;
+        bool fromFile;  // the cover an opaque image read from a file, else one with a transparent pixel
+        float alpha;
+        glm::vec2 size;
+        bool hides;
+    } cases[] = {
+        {"opaque over the whole screen", true, 1.0f, {800, 600}, true},
+        {"larger than the screen", true, 1.0f, {900, 700}, true},
+        {"fading", true, 0.5f, {800, 600}, false},
+        {"a pixel short", true, 1.0f, {800, 599}, false},
+        {"with a transparent pixel", false, 1.0f, {800, 600}, false},
+    };
+    auto belowDrawn = [&] {
+        bool drawn = false;
+        for (const auto& call : backend->Calls())
+            drawn |= call.texture && backend->TextureSize(call.texture) == glm::ivec2(5, 3);
+        return drawn;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image* under = Show(Load(WriteImage("below", 3)));
+        Image* over = MakeImage(canvas, "cover", {1, 1, 1, c.alpha}, {0, 0}, c.size);
+        over->sprite = c.fromFile ? Load(WriteImage("cover", 4, 8, 6)) : Sprite::FromPixels(4, 4, holed);
+        int uploads = backend->Uploads();
+        Frames(1);
+        EXPECT_EQ(backend->Uploads() - uploads, c.hides ? 1 : 2) << "what is hidden is not read";
+        EXPECT_EQ(belowDrawn(), !c.hides);
+        // Uncovered, what was below is read and drawn.
+        over->GetGameObject().SetActive(false);
+        Frames(1);
+        EXPECT_TRUE(belowDrawn());
+        under->GetGameObject().SetActive(false);
+        Frames(100);
+    }
+    EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+}
+
 TEST_F(SpriteRead, ManyAreReadTogetherWithTheSamePixelsAsOneByOne) {
     std::vector<std::shared_ptr<Sprite>> together, alone;
     std::vector<Sprite*> raw;

@@ -181,6 +181,21 @@ start_app() {
 
 # Waits (up to 5 s) for the program to end by itself, and fails unless it ended with status 1, an error line
 # holding one of the fixed TEXTs, and no crash. WHY names the circumstance in the messages.
+# Stops the display's server and returns once it is gone. Xvfb loses a SIGTERM that comes while it is still
+# starting up (it clears its pending end before it first serves), so a server still there after 0.5 s is killed.
+stop_display() {
+  local pid=$TILECARDS_E2E_SERVER signal
+  for signal in TERM KILL; do
+    kill -"$signal" "$pid" 2>/dev/null || return 0
+    for _ in $(seq 10); do
+      # Gone, or a zombie that its parent (the script outside the display) has not reaped yet.
+      [ -e "/proc/$pid" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$pid/stat" 2>/dev/null || return 0
+      sleep 0.05
+    done
+  done
+  fail "the display's server does not stop"
+}
+
 ends_at_once_with_error() {
   local why=$1 text found=
   shift
@@ -280,7 +295,7 @@ while True:
   display-stopped-*)
     start_app
     sleep "${scenario#display-stopped-}"
-    kill "$TILECARDS_E2E_SERVER"
+    stop_display
     ends_at_once_with_error "after its display stopped" "Window: the connection to the display is lost" \
       "no display can be reached"
     ;;
@@ -289,7 +304,7 @@ while True:
     start_app
     wait_for_line "$game_reached" 60
     sleep 1
-    kill "$TILECARDS_E2E_SERVER"
+    stop_display
     ends_at_once_with_error "after its display was lost" "Window: the connection to the display is lost"
     ;;
   display-lost-battle)
@@ -308,7 +323,7 @@ while True:
     import -window root -crop 1280x720+0+0 +repage "$work/battle.png"
     d=$(compare -metric AE -fuzz 10% "$work/map.png" "$work/battle.png" null: 2>&1 || true)
     [ "${d%%.*}" -ge 50000 ] || fail "no battle after the map's first spot was clicked ($d pixels changed)"
-    kill "$TILECARDS_E2E_SERVER"
+    stop_display
     ends_at_once_with_error "after its display was lost in a battle" "Window: the connection to the display is lost"
     ;;
   window-destroyed | window-destroyed-gl)

@@ -91,9 +91,12 @@ stop_app() {
   if [ -n "$app" ]; then kill -KILL -- "-$app" 2>/dev/null || true; fi
 }
 helper=
+reserved_display=
 stop_helper() {
   stop_app
   if [ -n "$helper" ]; then kill "$helper" 2>/dev/null || true; fi
+  # The number of a display stopped by stop_display is given back once the program is gone.
+  if [ -n "$reserved_display" ]; then rm -f "/tmp/.X$reserved_display-lock" "/tmp/.X11-unix/X$reserved_display"; fi
 }
 trap stop_helper EXIT
 
@@ -179,23 +182,26 @@ start_app() {
   start_group app sh -c 'cd "$1" && shift && exec "$@"' sh "$work" "$binary" "${args[@]}" >"$out" 2>&1
 }
 
-# Waits (up to 5 s) for the program to end by itself, and fails unless it ended with status 1, an error line
-# holding one of the fixed TEXTs, and no crash. WHY names the circumstance in the messages.
-# Stops the display's server and returns once it is gone. Xvfb loses a SIGTERM that comes while it is still
-# starting up (it clears its pending end before it first serves), so a server still there after 0.5 s is killed.
+# Stops the display's server (SIGKILL: it cannot be lost, and the server leaves its lock behind) and returns once
+# it is gone. Its display number stays taken while the program runs on: the lock is first made to name this script,
+# which lives on, so that another run's server starting meanwhile cannot take the number, and a program that
+# connects late finds no live display there (it once found another run's server and ran on).
 stop_display() {
-  local pid=$TILECARDS_E2E_SERVER signal
-  for signal in TERM KILL; do
-    kill -"$signal" "$pid" 2>/dev/null || return 0
-    for _ in $(seq 10); do
-      # Gone, or a zombie that its parent (the script outside the display) has not reaped yet.
-      [ -e "/proc/$pid" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$pid/stat" 2>/dev/null || return 0
-      sleep 0.05
-    done
+  local pid=$TILECARDS_E2E_SERVER number=${DISPLAY#:}
+  number=${number%%.*}
+  printf '%10d\n' $$ >"/tmp/.X$number-lock.e2e" && mv -f "/tmp/.X$number-lock.e2e" "/tmp/.X$number-lock"
+  reserved_display=$number
+  kill -KILL "$pid" 2>/dev/null || return 0
+  for _ in $(seq 100); do
+    # Gone, or a zombie that its parent (the script outside the display) has not reaped yet.
+    [ -e "/proc/$pid" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$pid/stat" 2>/dev/null || return 0
+    sleep 0.05
   done
   fail "the display's server does not stop"
 }
 
+# Waits (up to 5 s) for the program to end by itself, and fails unless it ended with status 1, an error line
+# holding one of the fixed TEXTs, and no crash. WHY names the circumstance in the messages.
 ends_at_once_with_error() {
   local why=$1 text found=
   shift

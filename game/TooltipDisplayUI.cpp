@@ -77,17 +77,16 @@ void TooltipDisplayUI::Show(engine::Transform* tooltipHolder, glm::vec2 tooltipP
     if (text.empty()) return;
     followsPointer = false;
     GetTransform().SetParent(tooltipHolder, false);
-    if (engine::RectTransform* rect = RectOf(*this)) rect->pivot = tooltipPivot;
-    GetTransform().SetLocalScale(glm::vec3(1.0f));
-    if (engine::Text* label = textField.Get()) label->text = text;
-    FitToText();
-    Place();
-    GetGameObject().SetActive(true);
+    Present(tooltipPivot, text);
 }
 
 void TooltipDisplayUI::Show(glm::vec2 tooltipPivot, const std::string& text) {
     if (text.empty()) return;
     followsPointer = true;
+    Present(tooltipPivot, text);
+}
+
+void TooltipDisplayUI::Present(glm::vec2 tooltipPivot, const std::string& text) {
     if (engine::RectTransform* rect = RectOf(*this)) rect->pivot = tooltipPivot;
     GetTransform().SetLocalScale(glm::vec3(1.0f));
     if (engine::Text* label = textField.Get()) label->text = text;

@@ -40,6 +40,8 @@ protected:
     void LateUpdate() override;
 
 private:
+    // What both ways of showing share: pivot, scale 1, the text, the fitted size and place, then active.
+    void Present(glm::vec2 tooltipPivot, const std::string& text);
     void FitToText();
     void Place();
 };

@@ -77,14 +77,7 @@ esac
 
 "$binary" --content "$content" >"$log" 2>&1 &
 app=$!
-# Polled rather than --sync: a window that goes away during the search makes xdotool fail.
-window=
-for _ in $(seq 300); do
-  xdotool search --name '^Tilecards$' >/dev/null 2>&1 && { window=1; break; }
-  kill -0 "$app" 2>/dev/null || fail "the program ended before its window appeared"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no Tilecards window appeared"
+wait_window
 wait_for_line "[HybridCLRFlow] FAILED after"
 for text in "${expected[@]}"; do grep -qF -- "$text" "$log" || fail "the failure does not say: $text"; done
 if [ "$scenario" = supplement ]; then

@@ -69,6 +69,16 @@ json.dump(game, open(path, "w"))
 PY
 }
 
+# Starts the program on the content at $1 and clicks through the intro's six captions to the map.
+start_at_map() {
+  local i
+  start_app --content "$1"
+  wait_for_line "[HotUpdate] HotUpdateEntry.Start: updatable code is running."
+  wait_for_intro
+  for i in 1 2 3 4 5 6; do click 640 360; sleep 0.4; done
+  sleep 1
+}
+
 case "$scenario" in
   intro-map-deck)
     start_app --content "$content"
@@ -100,11 +110,7 @@ case "$scenario" in
     content_copy "$copy" \
       '{"amountOfTerrains": [], "startingCrownAuthority": 40, "startingCrownPower": 30, "crownAuthorityBreakingPoints": []}' \
       '{"startingHand": [{"value1": "cards/BUTCHER", "value2": 12}], "maxPercentOfResourceIncomeFromTotalPower": 34}'
-    start_app --content "$copy"
-    wait_for_line "[HotUpdate] HotUpdateEntry.Start: updatable code is running."
-    wait_for_intro
-    for i in 1 2 3 4 5 6; do click 640 360; sleep 0.4; done
-    sleep 1
+    start_at_map "$copy"
     map=$(shot 2-map.png)
     click 240 540  # the first battle spot
     sleep 3
@@ -184,11 +190,7 @@ sy = ((c[1] / c[2]) * f + 1) / 2 * H
 print(round(x), round(H - low), round(sx), round(H - sy))
 PY
 )
-    start_app --content "$copy"
-    wait_for_line "[HotUpdate] HotUpdateEntry.Start: updatable code is running."
-    wait_for_intro
-    for i in 1 2 3 4 5 6; do click 640 360; sleep 0.4; done
-    sleep 1
+    start_at_map "$copy"
     click 240 540  # the first battle spot
     sleep 3
     # The card under the pointer at its lower edge is raised and stays so: the hand holds still.
@@ -235,23 +237,11 @@ PY
       for n in 1 5 6 8 10; do
         copy=$work/content-$n
         rm -rf "$copy"
-        cp -r "$content" "$copy"
-        python3 - "$copy" "$board" "$n" <<'PY'
-import json, os, shutil, sys
-root, board, n = sys.argv[1], sys.argv[2], int(sys.argv[3])
-for name in os.listdir(f"{root}/battles"):
-    if name != board:
-        shutil.copy(f"{root}/battles/{board}", f"{root}/battles/{name}")
-path = f"{root}/model/GameInfo.json"
-game = json.load(open(path))
-game["numberOfCardsInHand"] = n
-json.dump(game, open(path, "w"))
-PY
-        start_app --content "$copy"
-        wait_for_line "[HotUpdate] HotUpdateEntry.Start: updatable code is running."
-        wait_for_intro
-        for i in 1 2 3 4 5 6; do click 640 360; sleep 0.4; done
-        sleep 1
+        content_copy "$copy" '{}' "{\"numberOfCardsInHand\": $n}"
+        for battle in "$copy"/battles/*; do
+          [ "${battle##*/}" = "$board" ] || cp "$copy/battles/$board" "$battle"
+        done
+        start_at_map "$copy"
         click 240 540  # the first battle spot
         xdotool mousemove --sync 1150 250  # over the table beside the board: nothing raised, no tooltip
         sleep $((3 + n / 3))
@@ -287,11 +277,7 @@ first.pop("battleInfo", None)
 first.update(spotType="Treasure", reward=treasure["reward"])
 json.dump(spots, open(path, "w"))
 PY
-    start_app --content "$copy"
-    wait_for_line "[HotUpdate] HotUpdateEntry.Start: updatable code is running."
-    wait_for_intro
-    for i in 1 2 3 4 5 6; do click 640 360; sleep 0.4; done
-    sleep 1
+    start_at_map "$copy"
     map=$(shot 2-map.png)
     click 240 540  # the first spot, a treasure
     sleep 1.5

@@ -22,6 +22,8 @@
 #                         the sprite drawn 1:1 at OX,OY (fewer than MAX pixels differ)
 #   click X Y             moves the mouse there and clicks
 #   start_app [ARGS...]   starts the binary with its output in the log and waits (30 s) for its window
+#   wait_window [SECONDS] waits (30 s by default) for the window of `app`, which the script started itself;
+#                         fails at once when the program ends first
 #   start_group VAR CMD...  starts CMD in the background in a process group of its own (its process id is the
 #                         group's id) and stores that id in VAR
 #   stop_group PID        asks the group to end (SIGTERM), and kills what is left of it after 5 s (the process
@@ -160,6 +162,17 @@ click() { xdotool mousemove --sync "$1" "$2" click 1; }
 start_app() {
   start_group app "$binary" "$@" >"$log" 2>&1
   timeout 30 xdotool search --sync --name '^Tilecards$' >/dev/null || fail "no Tilecards window appeared"
+}
+
+# Polled rather than --sync: a window that goes away during the search makes xdotool fail.
+wait_window() {
+  local seconds=${1:-30}
+  for _ in $(seq $((seconds * 10))); do
+    xdotool search --name '^Tilecards$' >/dev/null 2>&1 && return 0
+    kill -0 "$app" 2>/dev/null || fail "the program ended before its window appeared"
+    sleep 0.1
+  done
+  fail "no Tilecards window appeared"
 }
 
 # One start of many (many_starts): a display of its own, no session bus address, the window within SECONDS;

@@ -61,14 +61,7 @@ case "$scenario" in
         TILECARDS_STORE_TEST_USER="E2E Player" TILECARDS_CONTENT_REMOTE_ROOT=$run "$binary" >"$work/stdout" 2>"$log" &
       fi
       app=$!
-      # Polled rather than --sync: a window that goes away during the search makes xdotool fail.
-      window=
-      for _ in $(seq 600); do
-        xdotool search --name '^Tilecards$' >/dev/null 2>&1 && { window=1; break; }
-        kill -0 "$app" 2>/dev/null || fail "the program ended before its window appeared"
-        sleep 0.1
-      done
-      [ -n "$window" ] || fail "no Tilecards window appeared"
+      wait_window 60
       if [ "$run" = link ]; then
         wait_for_line 'Renderer: first frame of scene "Start"'
         # Clicked again until the program answers: on a loaded machine the store's screen may come late.

@@ -2,18 +2,15 @@
 // steps), only the first is drawn (and the one after the window was shown), and the screenshot after the last frame shows the screen all the same.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
-#include "engine/core/Screen.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/engine/render/WindowFixture.h"
 
 using namespace engine;
 
@@ -26,28 +23,13 @@ public:
     int frames = 0, drawn = 0;  // drawn: of the frames before this one
 };
 
-class IdleLoop : public testsupport::EngineTest {
-protected:
-    void TearDown() override {
-        Engine::Reset();
-        Window::Close();
-        Renderer::Uninstall();
-        Screen::SetSize(1280, 720);
-        unsetenv("SDL_VIDEODRIVER");
-        EngineTest::TearDown();
-    }
-};
+using IdleLoop = rendertest::WindowTest;
 
 }  // namespace
 
 TEST_F(IdleLoop, EveryFrameRunsOnlyTheFirstIsDrawnAndTheScreenshotShowsTheScreen) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    WindowOptions options;
-    options.width = 64;
-    options.height = 48;
-    options.software = true;
     std::string error;
-    ASSERT_TRUE(Window::Open(options, error)) << error;
+    ASSERT_TRUE(OpenDummyWindow(64, 48, error)) << error;
     auto* watcher = GameObject::Create("Watcher")->AddComponent<Watcher>();
     auto* canvas = GameObject::Create("Canvas", nullptr, true);
     canvas->AddComponent<Canvas>();

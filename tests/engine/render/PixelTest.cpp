@@ -2,8 +2,6 @@
 // and reads the pixels back.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
@@ -14,29 +12,18 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/engine/render/WindowFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class PixelTest : public testsupport::EngineTest {
+class PixelTest : public rendertest::WindowTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        WindowOptions options;
-        options.width = 320;
-        options.height = 240;
-        options.software = true;
+        WindowTest::SetUp();
         std::string error;
-        ASSERT_TRUE(Window::Open(options, error)) << error;
-    }
-    void TearDown() override {
-        Engine::Reset();
-        Window::Close();
-        Screen::SetSize(1280, 720);
-        EngineTest::TearDown();
+        ASSERT_TRUE(OpenDummyWindow(320, 240, error)) << error;
     }
 
     static RectTransform* Place(GameObject* go, glm::vec2 bottomLeft, glm::vec2 size) {

@@ -64,6 +64,7 @@ esac
 source "$(dirname "$0")/lib.sh"
 case "$scenario" in
   no-display | display-unreachable | wayland-bogus | display-silent | busless-starts) ;;
+  display-stopped-* | display-lost | display-lost-battle) TILECARDS_E2E_HIGH_DISPLAY=1 e2e_in_display "$@" ;;
   *) e2e_in_display "$@" ;;
 esac
 
@@ -91,12 +92,12 @@ stop_app() {
   if [ -n "$app" ]; then kill -KILL -- "-$app" 2>/dev/null || true; fi
 }
 helper=
-reserved_display=
+killed_display=
 stop_helper() {
   stop_app
   if [ -n "$helper" ]; then kill "$helper" 2>/dev/null || true; fi
-  # The number of a display stopped by stop_display is given back once the program is gone.
-  if [ -n "$reserved_display" ]; then rm -f "/tmp/.X$reserved_display-lock" "/tmp/.X11-unix/X$reserved_display"; fi
+  # A killed server leaves its lock and socket files behind.
+  if [ -n "$killed_display" ]; then rm -f "/tmp/.X$killed_display-lock" "/tmp/.X11-unix/X$killed_display"; fi
 }
 trap stop_helper EXIT
 
@@ -182,15 +183,10 @@ start_app() {
   start_group app sh -c 'cd "$1" && shift && exec "$@"' sh "$work" "$binary" "${args[@]}" >"$out" 2>&1
 }
 
-# Stops the display's server (SIGKILL: it cannot be lost, and the server leaves its lock behind) and returns once
-# it is gone. Its display number stays taken while the program runs on: the lock is first made to name this script,
-# which lives on, so that another run's server starting meanwhile cannot take the number, and a program that
-# connects late finds no live display there (it once found another run's server and ran on).
+# Stops the display's server (SIGKILL: it cannot be lost) and returns once it is gone.
 stop_display() {
-  local pid=$TILECARDS_E2E_SERVER number=${DISPLAY#:}
-  number=${number%%.*}
-  printf '%10d\n' $$ >"/tmp/.X$number-lock.e2e" && mv -f "/tmp/.X$number-lock.e2e" "/tmp/.X$number-lock"
-  reserved_display=$number
+  local pid=$TILECARDS_E2E_SERVER
+  killed_display=${DISPLAY#:}
   kill -KILL "$pid" 2>/dev/null || return 0
   for _ in $(seq 100); do
     # Gone, or a zombie that its parent (the script outside the display) has not reaped yet.

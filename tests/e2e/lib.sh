@@ -35,8 +35,33 @@
 
 # The server takes a free display number itself (-displayfd) and asks for no cookie: runs in parallel never
 # race for one number, as `xvfb-run -a` does (a client then meets another run's server and is refused).
+#
+# With TILECARDS_E2E_HIGH_DISPLAY set, the server takes a random number far above those the parallel runs take
+# (they count up from 0): a run that stops its server then never sees the freed number taken by another run's
+# server, which a program connecting late would find alive.
 e2e_server() {
-  local number=$1
+  local number=$1 n
+  if [ -n "${TILECARDS_E2E_HIGH_DISPLAY:-}" ]; then
+    for _ in 1 2 3 4 5 6 7 8; do
+      n=$((3000 + RANDOM % 20000))
+      [ -e "/tmp/.X$n-lock" ] && continue
+      Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp 2>/dev/null &
+      server=$!
+      for _ in $(seq 200); do
+        [ -e "/tmp/.X11-unix/X$n" ] && DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1 && break
+        kill -0 $server 2>/dev/null || break
+        sleep 0.05
+      done
+      if kill -0 $server 2>/dev/null && DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
+        echo "$n" >"$number"
+        server_display=":$n"
+        return 0
+      fi
+      kill $server 2>/dev/null || true
+    done
+    echo "FAILED: the virtual display (Xvfb) did not start" >&2
+    return 1
+  fi
   Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$number" 2>/dev/null &
   server=$!
   for _ in $(seq 200); do

@@ -151,6 +151,23 @@ bool Convert(const SDL_Event& ev, PlatformEvent& e) {
     }
 }
 
+// The events after which the screen must be drawn again whether or not anything in it changed: the window
+// shown again or resized, the renderer's targets lost, or the whole device with its textures.
+void NoteRedraw(const SDL_Event& ev) {
+    Renderer* renderer = Renderer::Current();
+    if (!renderer) return;
+    if (ev.type == SDL_RENDER_DEVICE_RESET) {
+        renderer->Invalidate(true);
+    } else if (ev.type == SDL_RENDER_TARGETS_RESET) {
+        renderer->Invalidate();
+    } else if (ev.type == SDL_WINDOWEVENT) {
+        Uint8 kind = ev.window.event;
+        if (kind == SDL_WINDOWEVENT_EXPOSED || kind == SDL_WINDOWEVENT_SIZE_CHANGED || kind == SDL_WINDOWEVENT_SHOWN ||
+            kind == SDL_WINDOWEVENT_RESTORED)
+            renderer->Invalidate();
+    }
+}
+
 // Pointer events into Input. Mouse events made up from touches and touches made up from the mouse are
 // duplicates and are left out.
 void FeedInput(const PlatformEvent& e) {
@@ -457,6 +474,7 @@ bool Window::PumpEvents() {
     if (!s.window) return false;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
+        NoteRedraw(ev);
         PlatformEvent e;
         if (!Convert(ev, e)) continue;
         if (e.kind == PlatformEvent::Kind::Quit) s.closed = true;
@@ -475,30 +493,6 @@ void Window::Present() {
     SDL_RenderPresent(s.renderer);
     if (SDL_GetWindowFlags(s.window) & SDL_WINDOW_HIDDEN) SDL_ShowWindow(s.window);
 }
-
-namespace {
-
-// The events after which the screen must be drawn again whether or not anything in it changed: the window
-// shown again or resized, the renderer's targets lost, or the whole device with its textures. Looked at
-// before PumpEvents takes the events.
-void NoteRedrawEvents() {
-    SDL_PumpEvents();
-    SDL_Event events[16];
-    int n = SDL_PeepEvents(events, 16, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
-    bool redraw = false, texturesLost = false;
-    for (int i = 0; i < n; ++i) {
-        Uint8 kind = events[i].window.event;
-        redraw = redraw || kind == SDL_WINDOWEVENT_EXPOSED || kind == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                 kind == SDL_WINDOWEVENT_SHOWN || kind == SDL_WINDOWEVENT_RESTORED;
-    }
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_RENDER_TARGETS_RESET, SDL_RENDER_TARGETS_RESET) > 0)
-        redraw = true;
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_RENDER_DEVICE_RESET, SDL_RENDER_DEVICE_RESET) > 0)
-        redraw = texturesLost = true;
-    if (redraw && Renderer::Current()) Renderer::Current()->Invalidate(texturesLost);
-}
-
-}  // namespace
 
 int Window::RunLoop(const RunOptions& options) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
@@ -519,7 +513,6 @@ int Window::RunLoop(const RunOptions& options) {
                 InstallBackend(std::make_unique<NullBackend>(glm::ivec2(Screen::Width(), Screen::Height())));
             }
         }
-        if (IsOpen()) NoteRedrawEvents();
         if (IsOpen() && !PumpEvents()) {
             Application::Quit();
             break;

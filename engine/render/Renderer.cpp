@@ -175,17 +175,7 @@ struct Renderer::Impl {
 
     // The textures of sprites gone since the last frame, dropped before the frame makes new ones: an image
     // whose sprite was replaced does not hold both textures at once.
-    void DropOrphanedTextures() {
-        for (auto it = textures.begin(); it != textures.end();) {
-            if (it->second.owner.expired()) {
-                opaque.erase(it->second.id);
-                backend->DestroyTexture(it->second.id);
-                it = textures.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
+    void DropOrphanedTextures() { DropTextures(false); }
 
     // How each batch is drawn: without blending where nothing shows through, sampled nearest where every use
     // of the texture in the frame maps its pixels one to one onto the screen's.
@@ -250,10 +240,14 @@ struct Renderer::Impl {
         opaque.clear();
     }
 
-    void PruneTextures() {
+    void PruneTextures() { DropTextures(true); }
+
+    // Destroys the textures whose sprite is gone and, with `idleToo`, those not drawn for kIdleFrames whose pixels
+    // can be read again.
+    void DropTextures(bool idleToo) {
         for (auto it = textures.begin(); it != textures.end();) {
             bool gone = it->second.owner.expired();
-            if (!gone && frame - it->second.lastDrawn > kIdleFrames) {
+            if (!gone && idleToo && frame - it->second.lastDrawn > kIdleFrames) {
                 std::shared_ptr<Sprite> owner = it->second.owner.lock();
                 gone = !owner || owner->PixelsPending();  // idle, and its pixels can be read again
             }

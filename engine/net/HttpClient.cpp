@@ -1,14 +1,16 @@
 #include "engine/net/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <map>
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "engine/net/CurlLibrary.h"
 
 namespace engine {
 namespace {
+
+// Set by the first Send that finds the library; every transfer, and so every other call, comes after it.
+const CurlApi* curl = nullptr;
 
 struct Transfer {
     HttpRequest request;
@@ -25,11 +27,11 @@ struct Transfer {
     // Gives the curl handle back; safe to call twice.
     void Release(CURLM* multi) {
         if (easy) {
-            curl_multi_remove_handle(multi, easy);
-            curl_easy_cleanup(easy);
+            curl->multiRemoveHandle(multi, easy);
+            curl->easyCleanup(easy);
             easy = nullptr;
         }
-        curl_slist_free_all(headers);
+        if (headers) curl->slistFreeAll(headers);
         headers = nullptr;
     }
 
@@ -59,17 +61,13 @@ struct State {
     HttpClient::Id nextId = 1;
     bool polling = false;
 
-    State() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi = curl_multi_init();
-        Engine::AddHook(FramePhase::Async, [] { HttpClient::Poll(); });
-    }
+    State() { Engine::AddHook(FramePhase::Async, [] { HttpClient::Poll(); }); }
 
     // At exit: transfers still in flight are dropped without completing.
     ~State() {
         for (auto& [id, t] : transfers) t->Release(multi);
         transfers.clear();
-        if (multi) curl_multi_cleanup(multi);
+        if (multi) curl->multiCleanup(multi);
     }
 };
 
@@ -81,49 +79,49 @@ State& S() {
 void Configure(Transfer& t) {
     CURL* easy = t.easy;
     const HttpRequest& r = t.request;
-    curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, r.maxRedirects);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, r.timeoutMs);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, r.connectTimeoutMs);
+    curl->easySetopt(easy, CURLOPT_URL, r.url.c_str());
+    curl->easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl->easySetopt(easy, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
+    curl->easySetopt(easy, CURLOPT_MAXREDIRS, r.maxRedirects);
+    curl->easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl->easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl->easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl->easySetopt(easy, CURLOPT_TIMEOUT_MS, r.timeoutMs);
+    curl->easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, r.connectTimeoutMs);
     if (r.lowSpeedBytesPerSecond > 0 && r.lowSpeedSeconds > 0) {
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, r.lowSpeedBytesPerSecond);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, r.lowSpeedSeconds);
+        curl->easySetopt(easy, CURLOPT_LOW_SPEED_LIMIT, r.lowSpeedBytesPerSecond);
+        curl->easySetopt(easy, CURLOPT_LOW_SPEED_TIME, r.lowSpeedSeconds);
     }
-    if (r.acceptCompressed) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    if (!r.userAgent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, r.userAgent.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Write);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    if (r.acceptCompressed) curl->easySetopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    if (!r.userAgent.empty()) curl->easySetopt(easy, CURLOPT_USERAGENT, r.userAgent.c_str());
+    curl->easySetopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Write);
+    curl->easySetopt(easy, CURLOPT_WRITEDATA, &t);
     if (t.progress) {
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::Progress);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+        curl->easySetopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl->easySetopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::Progress);
+        curl->easySetopt(easy, CURLOPT_XFERINFODATA, &t);
     }
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    curl->easySetopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
     if (r.method == "POST" || r.method == "PUT") {
-        if (r.method == "PUT") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.data());
+        if (r.method == "PUT") curl->easySetopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
+        curl->easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+        curl->easySetopt(easy, CURLOPT_POSTFIELDS, r.body.data());
     } else {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl->easySetopt(easy, CURLOPT_HTTPGET, 1L);
     }
-    for (const auto& h : r.headers) t.headers = curl_slist_append(t.headers, h.c_str());
-    if (t.headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
+    for (const auto& h : r.headers) t.headers = curl->slistAppend(t.headers, h.c_str());
+    if (t.headers) curl->easySetopt(easy, CURLOPT_HTTPHEADER, t.headers);
 }
 
 void Conclude(Transfer& t, CURLcode code) {
     HttpResponse& out = t.response;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &out.status);
+    curl->easyGetinfo(t.easy, CURLINFO_RESPONSE_CODE, &out.status);
     if (code == CURLE_WRITE_ERROR && t.tooLarge) {
         out.outcome = HttpResponse::Outcome::TooLarge;
     } else if (code != CURLE_OK) {
         out.outcome = HttpResponse::Outcome::Failed;
-        out.errorSummary = curl_easy_strerror(code);
+        out.errorSummary = curl->easyStrerror(code);
         out.errorDetail = t.errorBuffer;
         out.timedOut = code == CURLE_OPERATION_TIMEDOUT;
     } else {
@@ -137,22 +135,29 @@ void Conclude(Transfer& t, CURLcode code) {
 
 HttpClient::Id HttpClient::Send(HttpRequest request, DoneFunc done, ProgressFunc progress, std::string* startError) {
     auto& s = S();
-    auto fail = [&](const char* why) -> Id {
+    auto fail = [&](const std::string& why) -> Id {
         if (startError) *startError = why;
         return 0;
     };
+    if (!curl) {
+        const CurlApi* api = CurlLibrary::Api();
+        if (!api) return fail("The web client cannot run: " + CurlLibrary::Error());
+        curl = api;
+        curl->globalInit(CURL_GLOBAL_DEFAULT);
+        s.multi = curl->multiInit();
+    }
     auto t = std::make_unique<Transfer>();
     t->request = std::move(request);
     t->done = std::move(done);
     t->progress = std::move(progress);
-    t->easy = curl_easy_init();
+    t->easy = curl->easyInit();
     if (!t->easy || !s.multi) {
         t->Release(s.multi);
         return fail("The web client could not be started");
     }
     Configure(*t);
-    if (curl_multi_add_handle(s.multi, t->easy) != CURLM_OK) {
-        curl_easy_cleanup(t->easy);
+    if (curl->multiAddHandle(s.multi, t->easy) != CURLM_OK) {
+        curl->easyCleanup(t->easy);
         t->easy = nullptr;
         t->Release(s.multi);
         return fail("The web client could not start the transfer");
@@ -177,10 +182,10 @@ void HttpClient::Poll() {
     if (s.polling || s.transfers.empty()) return;
     s.polling = true;
     int running = 0;
-    curl_multi_perform(s.multi, &running);
+    curl->multiPerform(s.multi, &running);
     std::vector<Id> finished;
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
+    while (CURLMsg* msg = curl->multiInfoRead(s.multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         for (auto& [id, t] : s.transfers) {
             if (t->easy != msg->easy_handle) continue;

@@ -1,12 +1,11 @@
 #include "engine/net/WebRequest.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
+#include "engine/net/CurlLibrary.h"
 #include "engine/net/HttpClient.h"
 
 namespace engine {
@@ -24,24 +23,28 @@ bool IsWebAddress(const std::string& url) {
     if (url.empty()) return false;
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f) return false;
-    CURLU* parsed = curl_url();
+    // curl accepts "http:host" style spellings; only the usual "scheme://" form is taken. Checked first, so
+    // that a text which is no web address (a folder) never loads the library.
+    std::string head = Lower(url.substr(0, 8));
+    if (head.rfind("http://", 0) != 0 && head.rfind("https://", 0) != 0) return false;
+    const CurlApi* curl = CurlLibrary::Api();
+    if (!curl) return false;
+    CURLU* parsed = curl->url();
     if (!parsed) return false;
     bool ok = false;
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    if (curl->urlSet(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
         char* scheme = nullptr;
         char* host = nullptr;
-        if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-            curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+        if (curl->urlGet(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl->urlGet(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
             std::string s = Lower(scheme);
             ok = (s == "http" || s == "https") && host[0] != '\0';
         }
-        curl_free(scheme);
-        curl_free(host);
+        curl->free(scheme);
+        curl->free(host);
     }
-    curl_url_cleanup(parsed);
-    // curl accepts "http:host" style spellings; only the usual "scheme://" form is taken.
-    std::string head = Lower(url.substr(0, 8));
-    return ok && (head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0);
+    curl->urlCleanup(parsed);
+    return ok;
 }
 
 namespace {
@@ -62,6 +65,10 @@ WebRequest::~WebRequest() = default;
 std::shared_ptr<AsyncOperation> WebRequest::SendWebRequest() {
     if (operation) return operation;
     operation = std::make_shared<AsyncOperation>();
+    if (!CurlLibrary::Api()) {
+        Finish(Result::ConnectionError, "The web client cannot run: " + CurlLibrary::Error());
+        return operation;
+    }
     if (!IsWebAddress(url)) {
         Finish(Result::ConnectionError, "Only http and https addresses can be requested");
         return operation;

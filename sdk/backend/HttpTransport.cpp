@@ -1,5 +1,4 @@
 #include <arpa/inet.h>
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cassert>
@@ -7,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/net/AddressText.h"
+#include "engine/net/CurlLibrary.h"
 #include "engine/net/HttpClient.h"
 #include "sdk/backend/BackendTransport.h"
 
@@ -29,13 +29,18 @@ bool FollowedScheme(const std::string& address) {
 }  // namespace
 
 bool CheckServiceAddress(const std::string& address, std::string& error) {
-    CURLU* url = curl_url();
+    const engine::CurlApi* curl = engine::CurlLibrary::Api();
+    if (!curl) {
+        error = "the backend address cannot be read: " + engine::CurlLibrary::Error();
+        return false;
+    }
+    CURLU* url = curl->url();
     char* scheme = nullptr;
     char* host = nullptr;
     bool ok = false;
-    if (curl_url_set(url, CURLUPART_URL, address.c_str(), 0) != CURLUE_OK ||
-        curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
-        curl_url_get(url, CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+    if (!url || curl->urlSet(url, CURLUPART_URL, address.c_str(), 0) != CURLUE_OK ||
+        curl->urlGet(url, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
+        curl->urlGet(url, CURLUPART_HOST, &host, 0) != CURLUE_OK) {
         error = "the backend address is not a valid address";
     } else {
         std::string s(scheme), h(host);
@@ -51,9 +56,9 @@ bool CheckServiceAddress(const std::string& address, std::string& error) {
             error = "the backend address must be an http or https address";
         }
     }
-    curl_free(scheme);
-    curl_free(host);
-    curl_url_cleanup(url);
+    curl->free(scheme);
+    curl->free(host);
+    if (url) curl->urlCleanup(url);
     return ok;
 }
 

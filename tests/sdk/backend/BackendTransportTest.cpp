@@ -1,12 +1,16 @@
 #include "sdk/backend/BackendTransport.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/net/CurlLibrary.h"
 #include "sdk/backend/BackendClient.h"
 #include "sdk/backend/BackendService.h"
 #include "tests/sdk/support/LoopbackBackend.h"
@@ -87,6 +91,21 @@ TEST_F(BackendTransportTest, ServiceAddressesMustBeHttpsOrOnThisMachine) {
         EXPECT_EQ(sdk::CheckServiceAddress(c.address, error), c.accepted);
         EXPECT_EQ(error.empty(), c.accepted);
     }
+}
+
+// The library is opened once per process: the threadsafe death-test style runs this in a fresh one.
+TEST_F(BackendTransportTest, WithoutTheWebLibraryAServiceAddressIsRefusedNamingIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto check = [] {
+        engine::CurlLibrary::SetName("libtilecards-no-such-curl.so.4");
+        std::string error;
+        bool accepted = sdk::CheckServiceAddress("https://backend.example.com", error);
+        std::fprintf(stderr, "accepted %d: %s\n", accepted, error.c_str());
+        std::exit(0);
+    };
+    EXPECT_EXIT(check(), testing::ExitedWithCode(0),
+                testing::HasSubstr("accepted 0: the backend address cannot be read: libtilecards-no-such-curl.so.4 "
+                                   "could not be loaded: "));
 }
 
 TEST_F(BackendTransportTest, AddressesAreLoggedWithoutTheirQuery) {

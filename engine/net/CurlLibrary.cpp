@@ -30,7 +30,7 @@ std::string LastDlError() {
     return text ? text : "no reason given";
 }
 
-// Fills s.api, or s.error; the handle stays open for the life of the process.
+// Fills s.api, or s.error.
 void Load(State& s) {
     dlerror();
     void* handle = dlopen(s.name.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -45,7 +45,13 @@ void Load(State& s) {
     }
         TILECARDS_CURL_FUNCTIONS(TILECARDS_CURL_BIND)
 #undef TILECARDS_CURL_BIND
-        if (!s.error.empty()) dlclose(handle);
+        if (!s.error.empty()) {
+            dlclose(handle);
+        } else if (CURLcode code = s.api.globalInit(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
+            // Once, before any other call, as libcurl asks. The library stays open from here on, whatever the
+            // result: what its start registered (exit handlers of the TLS library) must outlive it.
+            s.error = s.name + " could not be initialised: " + s.api.easyStrerror(code);
+        }
     }
     if (s.error.empty()) {
         s.loaded = &s.api;

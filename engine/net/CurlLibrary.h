@@ -40,10 +40,11 @@ class CurlLibrary {
 public:
     static constexpr const char* DefaultName = "libcurl.so.4";
 
-    // The functions, the library opened by the first call from any thread. nullptr when the library cannot be
-    // opened or lacks one of the functions: Error() then says which and why, and it was logged once.
+    // The functions, the library opened and initialised (curl_global_init) by the first call from any thread.
+    // nullptr when the library cannot be opened, lacks one of the functions or fails to initialise: Error() then
+    // says which and why, and it was logged once.
     static const CurlApi* Api();
-    // Empty until a load failed.
+    // Why Api() gives nullptr; empty when it does not.
     static const std::string& Error();
     // The library the first Api() opens (tests: one that cannot be loaded). Must be called before that.
     static void SetName(std::string name);

@@ -143,7 +143,6 @@ HttpClient::Id HttpClient::Send(HttpRequest request, DoneFunc done, ProgressFunc
         const CurlApi* api = CurlLibrary::Api();
         if (!api) return fail("The web client cannot run: " + CurlLibrary::Error());
         curl = api;
-        curl->globalInit(CURL_GLOBAL_DEFAULT);
         s.multi = curl->multiInit();
     }
     auto t = std::make_unique<Transfer>();

@@ -54,6 +54,8 @@ public:
     // Triangles; `indices` index `vertices` three at a time.
     virtual void DrawTriangles(TextureId texture, const std::vector<Vertex>& vertices,
                                const std::vector<int>& indices, DrawState state) = 0;
+    // A frame with nothing to draw (the last drawn one stands).
+    virtual void Idle() {}
     // What has been drawn since Clear (before Present). False when the back end keeps no pixels.
     virtual bool ReadPixels(PixelImage& out) = 0;
     virtual void Present() = 0;

@@ -215,7 +215,10 @@ struct Renderer::Impl {
     bool Submit() {
         FrameList& list = lists[building];
         FrameList& last = lists[1 - building];
-        if (!mustDraw && list.SameAs(last)) return false;
+        if (!mustDraw && list.SameAs(last)) {
+            backend->Idle();
+            return false;
+        }
         mustDraw = false;
         backend->Clear(list.clear);
         for (size_t i = list.firstSeen; i < list.count; ++i) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/Log.h"
 
@@ -11,27 +12,79 @@ namespace engine {
 
 namespace {
 
+using EnableFunction = void (*)(unsigned);
+constexpr unsigned kTexture2D = 0x0DE1;  // GL_TEXTURE_2D
+
+bool IsGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::string(info.name) == "opengl";
+}
+
+EnableFunction GlEnable() { return reinterpret_cast<EnableFunction>(SDL_GL_GetProcAddress("glEnable")); }
+
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace
 
 SdlBackend::SdlBackend(SDL_Renderer* r) : renderer(r) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    gl = IsGl(renderer);
+    if (gl) glEnable = GlEnable();
+    if (gl && glEnable) {
+        const uint8_t pixel[4] = {255, 255, 255, 255};
+        white.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        if (white.texture) {
+            SDL_SetTextureBlendMode(white.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(white.texture, SDL_ScaleModeLinear);
+            SDL_UpdateTexture(white.texture, nullptr, pixel, 4);
+            white.width = white.height = 1;
+            white.state = DrawState{true, false};
+        }
+    }
+    gl = gl && glEnable && white.texture;
+    if (gl) ready[Index(DrawState{false, false})] = ready[Index(DrawState{true, true})] =
+        ready[Index(DrawState{false, true})] = false;
 }
 
 SdlBackend::~SdlBackend() {
     for (auto& [id, t] : textures) SDL_DestroyTexture(t.texture);
+    if (white.texture) SDL_DestroyTexture(white.texture);
 }
 
 void SdlBackend::BeforeUpload() {
     SDL_RenderFlush(renderer);  // the draws queued so far run while SDL's record still holds
-    texturingStale = true;
+    texturingStale = !gl;
+}
+
+void SdlBackend::AfterUpload() {
+    if (gl) glEnable(kTexture2D);
+}
+
+void SdlBackend::WarmUp(SDL_Renderer* renderer) {
+    EnableFunction enable = IsGl(renderer) ? GlEnable() : nullptr;
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 2, 2);
+    const Uint8 pixels[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    if (texture) {
+        SDL_UpdateTexture(texture, nullptr, pixels, 8);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        if (enable) enable(kTexture2D);  // see AfterUpload
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    const SDL_Vertex triangle[3] = {{{0, 0}, {255, 255, 255, 0}, {0, 0}},
+                                    {{2, 0}, {255, 255, 255, 0}, {1, 0}},
+                                    {{0, 2}, {255, 255, 255, 0}, {0, 1}}};
+    if (texture) SDL_RenderGeometry(renderer, texture, triangle, 3, nullptr, 0);
+    SDL_RenderPresent(renderer);
+    if (texture) SDL_DestroyTexture(texture);
 }
 
 TextureId SdlBackend::CreateTexture(int width, int height, const uint8_t* rgba) {
     BeforeUpload();
     SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) {
+        AfterUpload();
         Log::Error("Renderer: cannot create a texture of " + std::to_string(width) + "x" + std::to_string(height) +
                    ": " + SDL_GetError());
         return 0;
@@ -39,6 +92,7 @@ TextureId SdlBackend::CreateTexture(int width, int height, const uint8_t* rgba) 
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     SDL_UpdateTexture(t, nullptr, rgba, width * 4);
+    AfterUpload();
     TextureId id = next++;
     textures[id] = {t, width, height, DrawState{true, false}};
     return id;
@@ -49,6 +103,7 @@ void SdlBackend::UpdateTexture(TextureId texture, const uint8_t* rgba) {
     if (it == textures.end()) return;
     BeforeUpload();
     SDL_UpdateTexture(it->second.texture, nullptr, rgba, it->second.width * 4);
+    AfterUpload();
 }
 
 void SdlBackend::UpdateTextureArea(TextureId texture, int x, int y, int width, int height, const uint8_t* rgba,
@@ -58,6 +113,7 @@ void SdlBackend::UpdateTextureArea(TextureId texture, int x, int y, int width, i
     SDL_Rect area{x, y, width, height};
     BeforeUpload();
     SDL_UpdateTexture(it->second.texture, &area, rgba, pitch);
+    AfterUpload();
 }
 
 void SdlBackend::DestroyTexture(TextureId texture) {
@@ -74,27 +130,55 @@ glm::ivec2 SdlBackend::OutputSize() const {
 }
 
 void SdlBackend::Clear(glm::vec4 c) {
+    if (clears++ > 0) WarmOnePairing();  // the first frame is shown without waiting for one
     SDL_SetRenderDrawColor(renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
     SDL_RenderClear(renderer);
+}
+
+void SdlBackend::Idle() {
+    if (clears > 0) WarmOnePairing();
+}
+
+void SdlBackend::ApplyState(Texture& t, DrawState state) {
+    // The blend mode goes with each queued draw; the scale mode is set in GL at once.
+    if (t.state.blend != state.blend)
+        SDL_SetTextureBlendMode(t.texture, state.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    if (t.state.nearest != state.nearest) {
+        BeforeUpload();
+        SDL_SetTextureScaleMode(t.texture, state.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        AfterUpload();
+    }
+    t.state = state;
+}
+
+void SdlBackend::WarmOnePairing() {
+    for (int i = 0; i < 4; ++i) {
+        if (ready[i]) continue;
+        ApplyState(white, DrawState{i < 2, i % 2 == 1});
+        // Transparent where it blends; where it does not, the pixels under it are cleared or never shown.
+        const SDL_Vertex triangle[3] = {{{0, 0}, {255, 255, 255, 0}, {0, 0}},
+                                        {{1, 0}, {255, 255, 255, 0}, {1, 0}},
+                                        {{0, 1}, {255, 255, 255, 0}, {0, 1}}};
+        SDL_RenderGeometry(renderer, white.texture, triangle, 3, nullptr, 0);
+        SDL_RenderFlush(renderer);  // the driver compiles it now
+        ready[i] = true;
+        return;
+    }
 }
 
 void SdlBackend::DrawTriangles(TextureId texture, const std::vector<Vertex>& vertices,
                                const std::vector<int>& indices, DrawState state) {
     if (vertices.empty() || indices.empty()) return;
+    if (!IsReady(state)) state = DrawState{true, false};
     SDL_Texture* tex = nullptr;
     if (texture) {
         auto it = textures.find(texture);
         if (it == textures.end()) return;
-        Texture& t = it->second;
-        tex = t.texture;
-        // The blend mode goes with each queued draw; the scale mode is set in GL at once.
-        if (t.state.blend != state.blend)
-            SDL_SetTextureBlendMode(tex, state.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        if (t.state.nearest != state.nearest) {
-            BeforeUpload();
-            SDL_SetTextureScaleMode(tex, state.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-        }
-        t.state = state;
+        ApplyState(it->second, state);
+        tex = it->second.texture;
+    } else if (gl) {
+        ApplyState(white, state);
+        tex = white.texture;
     } else if (drawBlend != state.blend) {
         SDL_SetRenderDrawBlendMode(renderer, state.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         drawBlend = state.blend;

@@ -24,10 +24,17 @@ public:
     void Clear(glm::vec4 color) override;
     void DrawTriangles(TextureId texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
                        DrawState state) override;
+    void Idle() override;
     bool ReadPixels(PixelImage& out) override;
     void Present() override;
 
     SDL_Renderer* Renderer() const { return renderer; }
+    // Draws a clear and a blended, linearly sampled textured triangle (the pairing every draw may fall back on)
+    // and presents it, to a window not yet shown: the driver's first compilation and buffers (about 40 ms with
+    // Mesa's llvmpipe and an empty shader cache) are made then, not in the first frame the player waits for.
+    static void WarmUp(SDL_Renderer* renderer);
+    // On SDL's GL renderer: whether the driver has made `state` ready (see `ready` below). Elsewhere always.
+    bool IsReady(DrawState state) const { return !gl || ready[Index(state)]; }
 
 private:
     struct Texture {
@@ -40,13 +47,34 @@ private:
     TextureId next = 1;
     std::vector<float> xy, uv;
     std::vector<uint8_t> colors;  // SDL_Color bytes
-    // SDL's GL renderer turns texturing off when it uploads a texture or changes its scale mode, at once and not in its queue of draws,
-    // and records it as still on. With GL's fixed pipeline the textured draws queued before an upload, and
-    // those after it, would come out as plain colour. So the queue runs before each upload, and the next
-    // textured draw is preceded by an untextured one, which sets the record right.
+
+    // On SDL's GL renderer every draw is textured: plain colours are drawn with one white pixel, so that the
+    // driver compiles one kind of draw less (about 25 ms with Mesa's llvmpipe and an empty shader cache).
+    bool gl = false;
+    Texture white{};
+    void (*glEnable)(unsigned) = nullptr;  // GL's, through SDL
+    // SDL's GL renderer turns texturing off when it uploads a texture or changes its scale mode, at once and
+    // not in its queue of draws, and records it as still on: the textured draws after it would come out as
+    // plain colour. So the queue runs before each upload, and texturing is turned on again after it (every
+    // draw being textured, SDL's record says on). Other renderers: plain colours are drawn untextured, and the
+    // first textured draw after an upload follows an untextured one of no pixels, which sets the record right.
     void BeforeUpload();
+    void AfterUpload();
     bool texturingStale = false;
     bool drawBlend = true;  // SDL's blend mode for untextured draws
+
+    // The pairings of blending and sampling the GL driver has made ready. The window's warm-up made blended
+    // and linear ready, the most general: a draw asking for a pairing not yet ready is drawn blended and
+    // linear instead, which shows the same pixels (the renderer asks for opaque only where nothing shows
+    // through, for nearest only where image pixels fall on screen pixels). The others are made ready one a
+    // frame from the second frame on, by a draw of no visible pixel before the frame's clear (or on a frame
+    // not drawn), so that their compilation (10 to 30 ms each with an empty shader cache) is not spent
+    // before the first frame is shown.
+    static int Index(DrawState s) { return (s.blend ? 0 : 2) + (s.nearest ? 1 : 0); }
+    bool ready[4] = {true, true, true, true};
+    int clears = 0;
+    void WarmOnePairing();
+    void ApplyState(Texture& t, DrawState state);
 };
 
 }  // namespace engine

@@ -237,39 +237,6 @@ void FeedInput(const PlatformEvent& e) {
     Input::Feed(in);
 }
 
-// Draws what the game's frames draw (a clear, geometry with an RGBA texture in each state below and without one)
-// and presents it to the hidden window, so that the driver's first compilations and buffers (about 40 ms
-// with Mesa's llvmpipe) are made here, not in the first frame the player waits for.
-void WarmUp(SDL_Renderer* renderer) {
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 2, 2);
-    const Uint8 white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
-    if (texture) SDL_UpdateTexture(texture, nullptr, white, 8);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    const SDL_Vertex triangle[3] = {{{0, 0}, {255, 255, 255, 0}, {0, 0}},
-                                    {{2, 0}, {255, 255, 255, 0}, {1, 0}},
-                                    {{0, 2}, {255, 255, 255, 0}, {0, 1}}};
-    // Each pairing of blending and sampling a frame may use (blended and linear for most; opaque, and sampled
-    // nearest where a texture is shown one pixel per pixel), then blended geometry without a texture.
-    const struct {
-        SDL_BlendMode blend;
-        SDL_ScaleMode scale;
-    } states[] = {{SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear},
-                  {SDL_BLENDMODE_NONE, SDL_ScaleModeLinear},
-                  {SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest},
-                  {SDL_BLENDMODE_NONE, SDL_ScaleModeNearest}};
-    for (const auto& state : states) {
-        if (!texture) break;
-        SDL_SetTextureBlendMode(texture, state.blend);
-        SDL_SetTextureScaleMode(texture, state.scale);
-        SDL_RenderGeometry(renderer, texture, triangle, 3, nullptr, 0);
-    }
-    SDL_RenderGeometry(renderer, nullptr, triangle, 3, nullptr, 0);
-    SDL_RenderPresent(renderer);
-    if (texture) SDL_DestroyTexture(texture);
-}
-
 // Opens the hidden window and its renderer; runs on the opening thread. A GL context is let go before the thread
 // ends, and SDL's GL renderer makes it current again on the thread that draws.
 void OpenOnThread(Opening& o) {
@@ -303,7 +270,7 @@ void OpenOnThread(Opening& o) {
     if (!o.renderer) return fail("cannot create a renderer: ");
     DisplayErrors::WatchWindow(o.window);  // a GL renderer makes the window again, with a new X window
     o.step = OpeningStep::WarmingUp;
-    WarmUp(o.renderer);
+    SdlBackend::WarmUp(o.renderer);
     if (SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(o.window, nullptr);
     o.step = OpeningStep::Done;
 }

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SdlBackend.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -94,4 +95,56 @@ TEST_F(GlDraw, TexturedDrawsAfterTexturesAreUploadedInTheFrameShowTheirPixels) {
     EXPECT_EQ(Centre(10), kRed);
     EXPECT_EQ(Centre(60), kGreen);
     EXPECT_EQ(Centre(110), kBlue);
+}
+
+// The opaque and nearest pairings are compiled by the driver only after the first frame; until then their draws
+// fall back on blended and linear. Both ways the frame's pixels are the same, plain colours included (drawn
+// with a white texture on GL, also right after an upload), and a few frames later every pairing is in use.
+TEST_F(GlDraw, PairingsMadeReadyAfterTheFirstFrameDrawTheSamePixels) {
+    auto* backend = dynamic_cast<SdlBackend*>(&Renderer::Current()->Backend());
+    ASSERT_NE(backend, nullptr);
+    const DrawState opaqueNearest{false, true}, opaqueLinear{false, false}, blendNearest{true, true};
+    EXPECT_FALSE(backend->IsReady(opaqueNearest));
+
+    AddImage("Red", 10, kRed);  // 4x4 pixels over 40x40: opaque, linear
+    auto* plain = GameObject::Create("Plain", &canvas->GetTransform(), true);
+    auto* rt = static_cast<RectTransform*>(&plain->GetTransform());
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+    rt->anchoredPosition = {60, 40};
+    rt->sizeDelta = {40, 40};
+    plain->AddComponent<Image>()->color = {0, 1, 0, 1};  // opaque plain colour
+    auto* exact = GameObject::Create("Exact", &canvas->GetTransform(), true);
+    auto* ert = static_cast<RectTransform*>(&exact->GetTransform());
+    ert->anchorMin = ert->anchorMax = ert->pivot = {0, 0};
+    ert->anchoredPosition = {110, 40};
+    ert->sizeDelta = {40, 40};
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            pixels.insert(pixels.end(), {static_cast<uint8_t>(x * 6), static_cast<uint8_t>(y * 6), 200, 255});
+    exact->AddComponent<Image>()->sprite = Sprite::FromPixels(40, 40, std::move(pixels));  // opaque, nearest
+
+    Frames(1);
+    PixelImage first;
+    ASSERT_TRUE(Renderer::Current()->ReadPixels(first));
+    EXPECT_FALSE(backend->IsReady(opaqueNearest)) << "compiled before the first frame was shown";
+    for (int i = 0; i < 3; ++i) {
+        Renderer::Current()->Invalidate();
+        Frames(1);
+    }
+    EXPECT_TRUE(backend->IsReady(opaqueNearest));
+    EXPECT_TRUE(backend->IsReady(opaqueLinear));
+    EXPECT_TRUE(backend->IsReady(blendNearest));
+    PixelImage later;
+    ASSERT_TRUE(Renderer::Current()->ReadPixels(later));
+    EXPECT_EQ(first.rgba, later.rgba);
+    EXPECT_EQ(Centre(10), kRed);
+    EXPECT_EQ(Centre(60), kGreen);
+
+    AddImage("Blue", 160 - 45, kBlue);  // an upload in the frame, before the plain colour is drawn again
+    plain->GetComponent<Image>()->color = {0, 0, 1, 0.5f};
+    Frames(1);
+    glm::u8vec4 half = Centre(60);
+    EXPECT_NEAR(half.b, 128, 2);
+    EXPECT_EQ(half.g, 0) << "the plain colour came out textured with another image";
 }

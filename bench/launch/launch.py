@@ -228,21 +228,32 @@ def main():
 
     pattern = first_frame_pattern(args.game_scene)
     load_before = load_text()
+
+    # Each run starts half a second after the one before: the X server is still closing the last run's window
+    # and connections for a while, and a program started at once waits on it, inside its measured time.
+    def game_run(cache_dir):
+        time.sleep(0.5)
+        return one_run(args, display, pattern, cache_dir)
+
+    def ref_run(cache_dir):
+        time.sleep(0.5)
+        return reference_run(reference, display, cache_dir)
+
     try:
         cold, ref_cold = [], []
         for _ in range(args.cold_runs):
-            cold.append(one_run(args, display, pattern, cache()))
+            cold.append(game_run(cache()))
             if reference:
-                ref_cold.append(reference_run(reference, display, cache()))
+                ref_cold.append(ref_run(cache()))
         warm_cache, ref_warm_cache = cache(), cache()
-        one_run(args, display, pattern, warm_cache)
+        game_run(warm_cache)
         if reference:
-            reference_run(reference, display, ref_warm_cache)
+            ref_run(ref_warm_cache)
         results, ref_warm = [], []
         for _ in range(args.runs):
-            results.append(one_run(args, display, pattern, warm_cache))
+            results.append(game_run(warm_cache))
             if reference:
-                ref_warm.append(reference_run(reference, display, ref_warm_cache))
+                ref_warm.append(ref_run(ref_warm_cache))
     finally:
         for c in caches:
             subprocess.run(["rm", "-rf", c])

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <set>
@@ -458,7 +459,12 @@ void Window::Present() {
     if (vsync != s.vsync && !s.software) SDL_RenderSetVSync(s.renderer, vsync);
     s.vsync = vsync;
     SDL_RenderPresent(s.renderer);
-    if (SDL_GetWindowFlags(s.window) & SDL_WINDOW_HIDDEN) SDL_ShowWindow(s.window);
+    if (SDL_GetWindowFlags(s.window) & SDL_WINDOW_HIDDEN) {
+        SDL_ShowWindow(s.window);
+        // What the driver freed while the window opened on its thread stays in that thread's heap (about 1 MB
+        // with Mesa's llvmpipe); it goes back to the system once the first frame is shown (under a millisecond).
+        malloc_trim(0);
+    }
 }
 
 int Window::RunLoop(const RunOptions& options) {

@@ -22,28 +22,34 @@ bool IsGl(SDL_Renderer* renderer) {
 
 EnableFunction GlEnable() { return reinterpret_cast<EnableFunction>(SDL_GL_GetProcAddress("glEnable")); }
 
+// A texture of `rgba` pixels (rows from the top), blended and sampled linearly; null when SDL cannot make one.
+SDL_Texture* NewTexture(SDL_Renderer* renderer, int width, int height, const uint8_t* rgba) {
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_UpdateTexture(t, nullptr, rgba, width * 4);
+    return t;
+}
+
+const uint8_t kWhite[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+
+// A triangle of no visible pixel, white at alpha 0: where it blends nothing shows, and where it does not, the
+// frame's clear comes after it (or the frame is not shown). Drawn so that the driver makes a pairing ready.
+const SDL_Vertex kWarmTriangle[3] = {{{0, 0}, {255, 255, 255, 0}, {0, 0}},
+                                     {{2, 0}, {255, 255, 255, 0}, {1, 0}},
+                                     {{0, 2}, {255, 255, 255, 0}, {0, 1}}};
+
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace
 
 SdlBackend::SdlBackend(SDL_Renderer* r) : renderer(r) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    gl = IsGl(renderer);
-    if (gl) glEnable = GlEnable();
-    if (gl && glEnable) {
-        const uint8_t pixel[4] = {255, 255, 255, 255};
-        white.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
-        if (white.texture) {
-            SDL_SetTextureBlendMode(white.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(white.texture, SDL_ScaleModeLinear);
-            SDL_UpdateTexture(white.texture, nullptr, pixel, 4);
-            white.width = white.height = 1;
-            white.state = DrawState{true, false};
-        }
-    }
-    gl = gl && glEnable && white.texture;
-    if (gl) ready[Index(DrawState{false, false})] = ready[Index(DrawState{true, true})] =
-        ready[Index(DrawState{false, true})] = false;
+    glEnable = IsGl(renderer) ? GlEnable() : nullptr;
+    if (glEnable) white = {NewTexture(renderer, 1, 1, kWhite), 1, 1, DrawState{true, false}};
+    gl = glEnable && white.texture;
+    for (int i = 0; i < 4; ++i) ready[i] = !gl || i == Index(DrawState{true, false});
 }
 
 SdlBackend::~SdlBackend() {
@@ -61,38 +67,25 @@ void SdlBackend::AfterUpload() {
 }
 
 void SdlBackend::WarmUp(SDL_Renderer* renderer) {
-    EnableFunction enable = IsGl(renderer) ? GlEnable() : nullptr;
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 2, 2);
-    const Uint8 pixels[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
-    if (texture) {
-        SDL_UpdateTexture(texture, nullptr, pixels, 8);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        if (enable) enable(kTexture2D);  // see AfterUpload
-    }
+    SDL_Texture* texture = NewTexture(renderer, 2, 2, kWhite);
+    if (texture && IsGl(renderer))
+        if (EnableFunction enable = GlEnable()) enable(kTexture2D);  // see AfterUpload
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    const SDL_Vertex triangle[3] = {{{0, 0}, {255, 255, 255, 0}, {0, 0}},
-                                    {{2, 0}, {255, 255, 255, 0}, {1, 0}},
-                                    {{0, 2}, {255, 255, 255, 0}, {0, 1}}};
-    if (texture) SDL_RenderGeometry(renderer, texture, triangle, 3, nullptr, 0);
+    if (texture) SDL_RenderGeometry(renderer, texture, kWarmTriangle, 3, nullptr, 0);
     SDL_RenderPresent(renderer);
     if (texture) SDL_DestroyTexture(texture);
 }
 
 TextureId SdlBackend::CreateTexture(int width, int height, const uint8_t* rgba) {
     BeforeUpload();
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* t = NewTexture(renderer, width, height, rgba);
+    AfterUpload();
     if (!t) {
-        AfterUpload();
         Log::Error("Renderer: cannot create a texture of " + std::to_string(width) + "x" + std::to_string(height) +
                    ": " + SDL_GetError());
         return 0;
     }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    SDL_UpdateTexture(t, nullptr, rgba, width * 4);
-    AfterUpload();
     TextureId id = next++;
     textures[id] = {t, width, height, DrawState{true, false}};
     return id;
@@ -154,12 +147,8 @@ void SdlBackend::ApplyState(Texture& t, DrawState state) {
 void SdlBackend::WarmOnePairing() {
     for (int i = 0; i < 4; ++i) {
         if (ready[i]) continue;
-        ApplyState(white, DrawState{i < 2, i % 2 == 1});
-        // Transparent where it blends; where it does not, the pixels under it are cleared or never shown.
-        const SDL_Vertex triangle[3] = {{{0, 0}, {255, 255, 255, 0}, {0, 0}},
-                                        {{1, 0}, {255, 255, 255, 0}, {1, 0}},
-                                        {{0, 1}, {255, 255, 255, 0}, {0, 1}}};
-        SDL_RenderGeometry(renderer, white.texture, triangle, 3, nullptr, 0);
+        ApplyState(white, DrawState{i < 2, i % 2 == 1});  // the pairing Index gives i
+        SDL_RenderGeometry(renderer, white.texture, kWarmTriangle, 3, nullptr, 0);
         SDL_RenderFlush(renderer);  // the driver compiles it now
         ready[i] = true;
         return;

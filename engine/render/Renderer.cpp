@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -49,6 +50,35 @@ std::vector<ViewVertex> ClipNear(const std::vector<ViewVertex>& in, float near) 
     return out;
 }
 
+// Whether a quad's corners (bottom-left, top-left, top-right, bottom-right) turn their back to the viewer.
+bool FacesAway(const glm::vec2 (&p)[4]) {
+    return (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x) >= 0;
+}
+
+// The whole pixels an upright quad lands on (its sides rounded, its size kept), and its centre.
+struct PixelRect {
+    float x0, y0, x1, y1;
+    glm::vec2 centre;
+    bool Covers(glm::vec2 screen) const { return x0 <= 0 && y0 <= 0 && x1 >= screen.x && y1 >= screen.y; }
+};
+
+// None when the quad is not upright.
+std::optional<PixelRect> UprightPixels(const glm::vec2 (&p)[4]) {
+    constexpr float eps = 1e-3f;
+    if (!(std::fabs(p[0].x - p[1].x) < eps && std::fabs(p[2].x - p[3].x) < eps &&
+          std::fabs(p[1].y - p[2].y) < eps && std::fabs(p[3].y - p[0].y) < eps))
+        return std::nullopt;
+    float xmin = std::min(p[0].x, p[2].x), xmax = std::max(p[0].x, p[2].x);
+    float ymin = std::min(p[0].y, p[1].y), ymax = std::max(p[0].y, p[1].y);
+    PixelRect r;
+    r.x0 = std::round(xmin);
+    r.x1 = r.x0 + std::round(xmax - xmin);
+    r.y0 = std::round(ymin);
+    r.y1 = r.y0 + std::round(ymax - ymin);
+    r.centre = {xmin + (xmax - xmin) / 2, ymin + (ymax - ymin) / 2};
+    return r;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -59,7 +89,6 @@ struct Renderer::Impl {
         TextureId id = 0;
         uint64_t version = 0;
         uint64_t lastDrawn = 0;  // frame number
-        bool opaque = false;
     };
     // A texture of a sprite read from a file goes after this many frames undrawn (about a second): the
     // screens left behind give their memory back, and the pixels are read again should they come back (a
@@ -229,12 +258,11 @@ struct Renderer::Impl {
         return true;
     }
 
-    void SetOpaque(TextureEntry& entry, bool isOpaque) {
-        entry.opaque = isOpaque;
+    void SetOpaque(TextureId id, bool isOpaque) {
         if (isOpaque)
-            opaque.insert(entry.id);
+            opaque.insert(id);
         else
-            opaque.erase(entry.id);
+            opaque.erase(id);
     }
 
     void DropTextures() {
@@ -336,17 +364,9 @@ public:
         if (space != Drawable::Space::Screen || q.color.a < 1.0f) return;
         glm::vec2 p[4];
         for (int i = 0; i < 4; ++i) p[i] = glm::vec2(q.corners[i]);
-        if (!q.doubleSided && (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x) >= 0)
-            return;
-        constexpr float eps = 1e-3f;
-        if (!(std::fabs(p[0].x - p[1].x) < eps && std::fabs(p[2].x - p[3].x) < eps &&
-              std::fabs(p[1].y - p[2].y) < eps && std::fabs(p[3].y - p[0].y) < eps))
-            return;
-        float xmin = std::min(p[0].x, p[2].x), xmax = std::max(p[0].x, p[2].x);
-        float ymin = std::min(p[0].y, p[1].y), ymax = std::max(p[0].y, p[1].y);
-        float x0 = std::round(xmin), x1 = x0 + std::round(xmax - xmin);
-        float y0 = std::round(ymin), y1 = y0 + std::round(ymax - ymin);
-        if (x0 > 0 || y0 > 0 || x1 < impl.screen.x || y1 < impl.screen.y) return;
+        if (!q.doubleSided && FacesAway(p)) return;
+        std::optional<PixelRect> r = UprightPixels(p);
+        if (!r || !r->Covers(impl.screen)) return;
         if (q.texture) {
             if (q.texture->PixelsPending() && !impl.LiveTexture(*q.texture)) Sprite::ReadPixels({q.texture});
             if (!q.texture->IsOpaque()) return;
@@ -372,28 +392,18 @@ private:
     void AddScreenQuad(const Quad& q, glm::vec4 color, TextureId texture) {
         glm::vec2 p[4];
         for (int i = 0; i < 4; ++i) p[i] = glm::vec2(q.corners[i]);
-        if (!q.doubleSided) {
-            float facing = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
-            if (facing >= 0) return;
-        }
-        // Axis-aligned quads land on whole pixels, so that glyphs and sprites drawn at their own size stay
-        // sharp with nearest sampling.
-        constexpr float eps = 1e-3f;
+        if (!q.doubleSided && FacesAway(p)) return;
+        // Upright quads land on whole pixels, so that glyphs and sprites drawn at their own size stay sharp
+        // with nearest sampling.
         const glm::vec4& uv = q.uv;
         bool pixelExact = false, hidesBelow = false;
-        if (std::fabs(p[0].x - p[1].x) < eps && std::fabs(p[2].x - p[3].x) < eps &&
-            std::fabs(p[1].y - p[2].y) < eps && std::fabs(p[3].y - p[0].y) < eps) {
-            float xmin = std::min(p[0].x, p[2].x), xmax = std::max(p[0].x, p[2].x);
-            float ymin = std::min(p[0].y, p[1].y), ymax = std::max(p[0].y, p[1].y);
-            float x0 = std::round(xmin), x1 = x0 + std::round(xmax - xmin);
-            float y0 = std::round(ymin), y1 = y0 + std::round(ymax - ymin);
+        if (std::optional<PixelRect> r = UprightPixels(p)) {
             for (auto& v : p) {
-                v.x = v.x - xmin < (xmax - xmin) / 2 ? x0 : x1;
-                v.y = v.y - ymin < (ymax - ymin) / 2 ? y0 : y1;
+                v.x = v.x < r->centre.x ? r->x0 : r->x1;
+                v.y = v.y < r->centre.y ? r->y0 : r->y1;
             }
-            pixelExact = q.texture && PixelExact(x1 - x0, y1 - y0, uv, *q.texture);
-            hidesBelow = x0 <= 0 && y0 <= 0 && x1 >= impl.screen.x && y1 >= impl.screen.y && color.a >= 1.0f &&
-                         (!texture || impl.opaque.count(texture) > 0);
+            pixelExact = q.texture && PixelExact(r->x1 - r->x0, r->y1 - r->y0, uv, *q.texture);
+            hidesBelow = r->Covers(impl.screen) && color.a >= 1.0f && (!texture || impl.opaque.count(texture) > 0);
         }
         // From the top-left corner, so that the two triangles share the top-left to bottom-right diagonal:
         // SDL's software renderer then copies an upright rectangle as a rectangle, which is much faster.
@@ -539,7 +549,7 @@ TextureId Renderer::TextureFor(Sprite& sprite) {
         entry->lastDrawn = impl->frame;
         if (entry->version != sprite.Version()) {
             impl->mustDraw = true;
-            impl->SetOpaque(*entry, sprite.IsOpaque());
+            impl->SetOpaque(entry->id, sprite.IsOpaque());
             Sprite::Area a = sprite.TakeChanged();
             if (a.Empty() || (a.width == sprite.Width() && a.height == sprite.Height())) {
                 impl->backend->UpdateTexture(entry->id, sprite.Pixels().data());
@@ -566,7 +576,7 @@ TextureId Renderer::TextureFor(Sprite& sprite) {
     sprite.TakeChanged();
     Impl::TextureEntry& entry = impl->textures[&sprite];
     entry = {sprite.weak_from_this(), id, sprite.Version(), impl->frame};
-    impl->SetOpaque(entry, sprite.IsOpaque());
+    impl->SetOpaque(id, sprite.IsOpaque());
     return id;
 }
 

@@ -75,6 +75,24 @@ const std::string& CurlLibrary::Error() {
     return S().error;
 }
 
+std::optional<CurlLibrary::SchemeHost> CurlLibrary::ReadSchemeAndHost(const std::string& url) {
+    const CurlApi* curl = Api();
+    if (!curl) return std::nullopt;
+    CURLU* parsed = curl->url();
+    if (!parsed) return std::nullopt;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    std::optional<SchemeHost> parts;
+    if (curl->urlSet(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl->urlGet(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl->urlGet(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK)
+        parts = SchemeHost{scheme, host};
+    curl->free(scheme);
+    curl->free(host);
+    curl->urlCleanup(parsed);
+    return parts;
+}
+
 void CurlLibrary::SetName(std::string name) {
     auto& s = S();
     assert(!s.started && "CurlLibrary::SetName after the library was loaded");

@@ -4,6 +4,7 @@
 // table that CurlLibrary::Api returns.
 #include <curl/curl.h>
 
+#include <optional>
 #include <string>
 
 // Each function the program calls: the table's field, then libcurl's symbol.
@@ -46,6 +47,12 @@ public:
     static const CurlApi* Api();
     // Why Api() gives nullptr; empty when it does not.
     static const std::string& Error();
+    // The scheme and host curl reads in `url`, as curl gives them; none when it reads no URL there, or when the
+    // library cannot be used (Api() is then null).
+    struct SchemeHost {
+        std::string scheme, host;
+    };
+    static std::optional<SchemeHost> ReadSchemeAndHost(const std::string& url);
     // The library the first Api() opens (tests: one that cannot be loaded). Must be called before that.
     static void SetName(std::string name);
 };

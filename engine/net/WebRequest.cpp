@@ -27,24 +27,10 @@ bool IsWebAddress(const std::string& url) {
     // that a text which is no web address (a folder) never loads the library.
     std::string head = Lower(url.substr(0, 8));
     if (head.rfind("http://", 0) != 0 && head.rfind("https://", 0) != 0) return false;
-    const CurlApi* curl = CurlLibrary::Api();
-    if (!curl) return false;
-    CURLU* parsed = curl->url();
-    if (!parsed) return false;
-    bool ok = false;
-    if (curl->urlSet(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-        char* scheme = nullptr;
-        char* host = nullptr;
-        if (curl->urlGet(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-            curl->urlGet(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-            std::string s = Lower(scheme);
-            ok = (s == "http" || s == "https") && host[0] != '\0';
-        }
-        curl->free(scheme);
-        curl->free(host);
-    }
-    curl->urlCleanup(parsed);
-    return ok;
+    auto parts = CurlLibrary::ReadSchemeAndHost(url);
+    if (!parts) return false;
+    std::string s = Lower(parts->scheme);
+    return (s == "http" || s == "https") && !parts->host.empty();
 }
 
 namespace {

@@ -29,37 +29,25 @@ bool FollowedScheme(const std::string& address) {
 }  // namespace
 
 bool CheckServiceAddress(const std::string& address, std::string& error) {
-    const engine::CurlApi* curl = engine::CurlLibrary::Api();
-    if (!curl) {
+    if (!engine::CurlLibrary::Api()) {
         error = "the backend address cannot be read: " + engine::CurlLibrary::Error();
         return false;
     }
-    CURLU* url = curl->url();
-    char* scheme = nullptr;
-    char* host = nullptr;
-    bool ok = false;
-    if (!url || curl->urlSet(url, CURLUPART_URL, address.c_str(), 0) != CURLUE_OK ||
-        curl->urlGet(url, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
-        curl->urlGet(url, CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+    auto parts = engine::CurlLibrary::ReadSchemeAndHost(address);
+    if (!parts) {
         error = "the backend address is not a valid address";
-    } else {
-        std::string s(scheme), h(host);
-        for (char& c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        in_addr ipv4{};
-        bool loopback = h == "localhost" || h == "[::1]" ||
-                        (inet_pton(AF_INET, h.c_str(), &ipv4) == 1 && (ntohl(ipv4.s_addr) >> 24) == 127);
-        if (s == "https" || (s == "http" && loopback)) {
-            ok = true;
-        } else if (s == "http") {
-            error = "the backend address must use https unless it is on this machine";
-        } else {
-            error = "the backend address must be an http or https address";
-        }
+        return false;
     }
-    curl->free(scheme);
-    curl->free(host);
-    if (url) curl->urlCleanup(url);
-    return ok;
+    const std::string& s = parts->scheme;
+    std::string h = parts->host;
+    for (char& c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    in_addr ipv4{};
+    bool loopback = h == "localhost" || h == "[::1]" ||
+                    (inet_pton(AF_INET, h.c_str(), &ipv4) == 1 && (ntohl(ipv4.s_addr) >> 24) == 127);
+    if (s == "https" || (s == "http" && loopback)) return true;
+    error = s == "http" ? "the backend address must use https unless it is on this machine"
+                        : "the backend address must be an http or https address";
+    return false;
 }
 
 std::string AddressForLog(const std::string& address) { return engine::AddressForLog(address); }

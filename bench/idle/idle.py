@@ -3,14 +3,16 @@
 map and in a battle for SECONDS each, beside the reference presenter (bench/reference: the same 1280x720 window on
 the same renderer, cleared and presented at 60 frames a second) in the same run. Prints the CPU each uses (all
 threads, as a share of one core) and the frames it presents per second, with the ratio to the reference; then
-the CPU per drawn frame of the battle, every frame drawn (TILECARDS_REDRAW_EVERY_FRAME=1).
+the CPU per drawn frame of the battle: every frame drawn whole (TILECARDS_REDRAW_EVERY_FRAME=1), and the frames
+a player's gesture draws (the pointer moved from hand card to hand card every half second: each card rises, its
+tooltip shows and the tiles it fits are raised; a surface that keeps the last frame redraws only what changed).
 
   bench/idle/idle.py [--build DIR] [--binary PATH] [--seconds S] [--cores LIST] [--shots DIR] [--before PATH]
 
 DIR is a release build made with -DTILECARDS_BENCH=ON (it holds the reference presenter and the present
 counter). The programs are pinned with taskset to the cores LIST (default 0-3). Frames presented are counted by
 a preloaded wrapper of SDL_RenderPresent (bench/idle/PresentCounter.c). --shots keeps a screenshot of each
-screen measured. --before also measures the drawn battle frame of another build of the game (an earlier one, say)
+screen measured. --before also measures the drawn battle frames of another build of the game (an earlier one, say)
 in the same run."""
 
 import argparse
@@ -20,6 +22,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -105,6 +108,28 @@ class Game:
         self.xdo("mousemove", "--sync", "5", "5")  # away from anything that answers the pointer
         time.sleep(1)
 
+    def hover_hand(self, seconds):
+        """CPU and presents per second while the pointer goes from hand card to hand card."""
+        done = threading.Event()
+
+        def move():
+            cards = [(490, 640), (640, 640), (790, 640), (640, 640)]
+            i = 0
+            while not done.is_set():
+                x, y = cards[i % len(cards)]
+                i += 1
+                self.xdo("mousemove", str(x), str(y))
+                done.wait(0.5)
+
+        mover = threading.Thread(target=move)
+        mover.start()
+        try:
+            time.sleep(1)
+            return measure(self.proc.pid, self.counter, seconds)
+        finally:
+            done.set()
+            mover.join()
+
     def to_battle(self):
         self.click(240, 540)  # the first battle spot
         time.sleep(4)
@@ -170,7 +195,7 @@ def main():
         finally:
             game.stop()
 
-        drawn = {}
+        drawn, hovered = {}, {}
         for label, binary in [("this build", args.binary)] + ([("--before", args.before)] if args.before else []):
             home = os.path.join(work, "drawn-" + str(len(drawn)))
             os.makedirs(home)
@@ -180,6 +205,15 @@ def main():
                 game.to_map()
                 game.to_battle()
                 drawn[label] = measure(game.proc.pid, game.counter, args.seconds)
+            finally:
+                game.stop()
+            home = os.path.join(work, "hovered-" + str(len(hovered)))
+            os.makedirs(home)
+            game = Game(argparse.Namespace(cores=args.cores, binary=binary), env, home)
+            try:
+                game.to_map()
+                game.to_battle()
+                hovered[label] = game.hover_hand(args.seconds)
             finally:
                 game.stop()
             with open(os.path.join(home, "tilecards.log")) as f:
@@ -195,11 +229,13 @@ def main():
     print("  %-24s %10s %12s %8s" % ("", "CPU %core", "presents/s", "ratio"))
     for name, (cpu, fps) in rows.items():
         print("  %-24s %10.1f %12.1f %8.2f" % (name, cpu * 100, fps, cpu / ref_cpu if ref_cpu > 0 else float("nan")))
-    print("battle, every frame drawn (reference: %.2f ms of CPU per present):" %
+    print("battle, drawn frames (reference: %.2f ms of CPU per present):" %
           (ref_cpu * 1000 / rows["reference presenter"][1]))
-    for label, (cpu, fps) in drawn.items():
-        print("  %-12s %.1f %%core at %.1f presents/s: %.2f ms of CPU per drawn frame" %
-              (label, cpu * 100, fps, cpu * 1000 / fps if fps else float("nan")))
+    for title, runs in (("every frame drawn whole", drawn), ("hand cards hovered", hovered)):
+        print("  %s:" % title)
+        for label, (cpu, fps) in runs.items():
+            print("    %-12s %.1f %%core at %.1f presents/s: %.2f ms of CPU per drawn frame" %
+                  (label, cpu * 100, fps, cpu * 1000 / fps if fps else float("nan")))
 
 
 if __name__ == "__main__":

@@ -17,6 +17,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/FontLibrary.h"
+#include "engine/render/FrameDamage.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -112,6 +113,7 @@ struct Renderer::Impl {
         DrawState state;
         std::vector<Vertex> vertices;
         std::vector<int> indices;
+        glm::vec2 lo{0}, hi{0};  // the vertices' bounds
         bool operator==(const Batch& o) const {
             return texture == o.texture && state == o.state && vertices.size() == o.vertices.size() &&
                    indices == o.indices &&
@@ -133,9 +135,14 @@ struct Renderer::Impl {
     };
     FrameList lists[2];
     int building = 0;  // the list being made; the other is the last drawn frame's
-    // Set by whatever a comparison of lists cannot see: a first frame, a texture made or changed, the window
-    // exposed or its contents lost.
+    // Set by whatever a comparison of lists cannot see: a first frame, the window exposed or its contents lost.
+    // The whole frame is drawn then.
     bool mustDraw = true;
+    // The textures made or changed since the last drawn frame: where they are drawn is drawn again.
+    std::vector<TextureId> changedTextures;
+    // A back end that keeps the last frame redraws at most this many parts of it; more changed parts are
+    // joined, and a frame whose parts cover most of the screen is drawn whole.
+    static constexpr size_t kMaxAreas = 16;
     std::vector<std::pair<TextureId, bool>> exactTextures;  // per texture: every batch of it pixel-exact
     Stats stats;
     glm::vec2 screen{0};
@@ -189,8 +196,14 @@ struct Renderer::Impl {
             b.hidesBelow = hidesBelow;
             b.vertices.clear();
             b.indices.clear();
+            b.lo = glm::vec2(INFINITY);
+            b.hi = glm::vec2(-INFINITY);
         }
         Batch& b = list.batches[list.count - 1];
+        for (size_t k = 0; k < n; ++k) {
+            b.lo = glm::min(b.lo, poly[k].position);
+            b.hi = glm::max(b.hi, poly[k].position);
+        }
         b.pixelExact = b.pixelExact && pixelExact;
         int base = static_cast<int>(b.vertices.size());
         for (size_t k = 0; k < n; ++k) b.opaqueColors = b.opaqueColors && poly[k].color.a >= 1.0f;
@@ -244,18 +257,76 @@ struct Renderer::Impl {
     bool Submit() {
         FrameList& list = lists[building];
         FrameList& last = lists[1 - building];
-        if (!mustDraw && list.SameAs(last)) {
+        if (!mustDraw && changedTextures.empty() && list.SameAs(last)) {
             backend->Idle();
             return false;
         }
-        mustDraw = false;
-        backend->Clear(list.clear);
-        for (size_t i = list.firstSeen; i < list.count; ++i) {
-            const Batch& b = list.batches[i];
-            backend->DrawTriangles(b.texture, b.vertices, b.indices, b.state);
+        glm::ivec2 output = backend->OutputSize();
+        bool whole = mustDraw || !backend->KeepsLastFrame() || list.clear != last.clear ||
+                     list.screen != last.screen || list.screen != glm::vec2(output);
+        std::vector<PixelArea> areas;
+        if (!whole) {
+            areas = Damage(list, last);
+            int64_t size = 0;
+            for (const PixelArea& a : areas) size += a.Size();
+            whole = size * 10 >= int64_t{output.x} * output.y * 6;
         }
+        mustDraw = false;
+        changedTextures.clear();
         building = 1 - building;
+        if (whole) {
+            backend->Clear(list.clear);
+            for (size_t i = list.firstSeen; i < list.count; ++i) {
+                const Batch& b = list.batches[i];
+                backend->DrawTriangles(b.texture, b.vertices, b.indices, b.state);
+            }
+            return true;
+        }
+        if (areas.empty()) {  // what changed shows nowhere (off the screen, or hidden)
+            backend->Idle();
+            return false;
+        }
+        stats.redrawnAreas = static_cast<int>(areas.size());
+        for (const PixelArea& area : areas) {
+            stats.redrawnPixels += area.Size();
+            backend->ClearArea(list.clear, area);
+            for (size_t i = list.firstSeen; i < list.count; ++i) {
+                const Batch& b = list.batches[i];
+                if (Bounds(b, list.screen).Overlaps(area))
+                    backend->DrawTriangles(b.texture, b.vertices, b.indices, b.state);
+            }
+        }
         return true;
+    }
+
+    // The whole pixels a batch can touch on a screen of `screen` pixels.
+    static PixelArea Bounds(const Batch& b, glm::vec2 screen) {
+        if (b.vertices.empty()) return {};
+        auto clampX = [&](float v) { return static_cast<int>(std::clamp(v, 0.0f, screen.x)); };
+        auto clampY = [&](float v) { return static_cast<int>(std::clamp(v, 0.0f, screen.y)); };
+        // A pixel is touched when its centre is inside a triangle; one pixel more on each side is kept for
+        // the rasteriser's rounding.
+        return {clampX(std::floor(b.lo.x) - 1), clampY(std::floor(b.lo.y) - 1), clampX(std::ceil(b.hi.x) + 1),
+                clampY(std::ceil(b.hi.y) + 1)};
+    }
+
+    // Where `list` can look different from `last`, the frame on the screen.
+    std::vector<PixelArea> Damage(const FrameList& list, const FrameList& last) const {
+        auto runs = [&](const FrameList& l) {
+            std::vector<DrawnRun> out;
+            for (size_t i = l.firstSeen; i < l.count; ++i) {
+                const Batch& b = l.batches[i];
+                bool changed = b.texture && std::find(changedTextures.begin(), changedTextures.end(), b.texture) !=
+                                                changedTextures.end();
+                out.push_back({Bounds(b, l.screen), changed});
+            }
+            return out;
+        };
+        return DamagedAreas(runs(list), runs(last),
+                            [&](size_t i, size_t j) {
+                                return list.batches[list.firstSeen + i] == last.batches[last.firstSeen + j];
+                            },
+                            kMaxAreas);
     }
 
     void SetOpaque(TextureId id, bool isOpaque) {
@@ -548,7 +619,7 @@ TextureId Renderer::TextureFor(Sprite& sprite) {
     if (Impl::TextureEntry* entry = impl->LiveTexture(sprite)) {
         entry->lastDrawn = impl->frame;
         if (entry->version != sprite.Version()) {
-            impl->mustDraw = true;
+            impl->changedTextures.push_back(entry->id);
             impl->SetOpaque(entry->id, sprite.IsOpaque());
             Sprite::Area a = sprite.TakeChanged();
             if (a.Empty() || (a.width == sprite.Width() && a.height == sprite.Height())) {
@@ -571,7 +642,7 @@ TextureId Renderer::TextureFor(Sprite& sprite) {
     if (sprite.Width() <= 0 || sprite.Height() <= 0) return 0;
     TextureId id = impl->backend->CreateTexture(sprite.Width(), sprite.Height(), sprite.Pixels().data());
     if (!id) return 0;
-    impl->mustDraw = true;
+    impl->changedTextures.push_back(id);
     sprite.ReleasePixels();  // the texture has them (a sprite read from a file reads them again if asked)
     sprite.TakeChanged();
     Impl::TextureEntry& entry = impl->textures[&sprite];

@@ -7,7 +7,8 @@
 //
 // A frame whose draw list (the batches of triangles with their vertices, colours and textures, the clear
 // colour and the screen's size) equals the last drawn frame's, and in which no texture was made or changed,
-// is not drawn at all: the screen keeps the last drawn frame. Comparing what would be drawn sees every
+// is not drawn at all: the screen keeps the last drawn frame. Over a back end that keeps the last frame, a frame
+// that differs is drawn only where it differs (see FrameDamage.h), unless that is most of the screen. Comparing what would be drawn sees every
 // change, however it was made (fields are written directly all over the game), at the cost of building the
 // list, which is small beside drawing it.
 //
@@ -40,6 +41,10 @@ public:
         int culledTexts = 0;
         // Whether the frame was sent to the back end (false: it equals the last drawn one).
         bool drawn = false;
+        // Drawn in parts over the last frame (a back end that keeps it): how many, and their pixels. 0: drawn
+        // whole, or not at all.
+        int redrawnAreas = 0;
+        int64_t redrawnPixels = 0;
     };
 
     explicit Renderer(std::unique_ptr<RenderBackend> backend);

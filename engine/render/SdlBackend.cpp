@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
 
@@ -21,6 +22,20 @@ bool IsGl(SDL_Renderer* renderer) {
 }
 
 EnableFunction GlEnable() { return reinterpret_cast<EnableFunction>(SDL_GL_GetProcAddress("glEnable")); }
+
+// Whether the frame drawn last is still in the drawing surface when the next begins: with Mesa's software
+// rasterisers, whose buffer swap copies the back buffer to the window (X11) or does nothing (offscreen).
+bool KeepsFrames() {
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kRendererString = 0x1F01;  // GL_RENDERER
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* video = SDL_GetCurrentVideoDriver();
+    const unsigned char* name = getString ? getString(kRendererString) : nullptr;
+    if (!name || !video) return false;
+    std::string driver(video), gl(reinterpret_cast<const char*>(name));
+    return (driver == "x11" || driver == "offscreen") &&
+           (gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos);
+}
 
 // A texture of `rgba` pixels (rows from the top), blended and sampled linearly; null when SDL cannot make one.
 SDL_Texture* NewTexture(SDL_Renderer* renderer, int width, int height, const uint8_t* rgba) {
@@ -123,13 +138,47 @@ glm::ivec2 SdlBackend::OutputSize() const {
 }
 
 void SdlBackend::Clear(glm::vec4 c) {
-    if (clears++ > 0) WarmOnePairing();  // the first frame is shown without waiting for one
+    Unclip();
+    if (clears++ > 0)
+        WarmOnePairing();  // the first frame is shown without waiting for one
+    else
+        keepsFrame = gl && KeepsFrames();
     SDL_SetRenderDrawColor(renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
     SDL_RenderClear(renderer);
 }
 
+void SdlBackend::ClearArea(glm::vec4 c, const PixelArea& a) {
+    assert(keepsFrame && !a.Empty());
+    int height = OutputSize().y;
+    SDL_Rect clip{a.x0, height - a.y1, a.x1 - a.x0, a.y1 - a.y0};
+    SDL_RenderSetClipRect(renderer, &clip);
+    clipped = true;
+    // Inside the part, so that what the warming triangle leaves is cleared below.
+    WarmOnePairing({static_cast<float>(clip.x), static_cast<float>(clip.y)});
+    // SDL clears the whole target whatever the clip: the part is filled instead, replacing its pixels.
+    const DrawState replace{false, false};
+    if (!IsReady(replace)) {
+        ApplyState(white, replace);
+        SDL_RenderGeometry(renderer, white.texture, kWarmTriangle, 3, nullptr, 0);
+        ready[Index(replace)] = true;
+    }
+    float x0 = static_cast<float>(a.x0), y0 = static_cast<float>(a.y0);
+    float x1 = static_cast<float>(a.x1), y1 = static_cast<float>(a.y1);
+    const std::vector<Vertex> quad = {{{x0, y1}, c, {0, 0}}, {{x1, y1}, c, {1, 0}}, {{x1, y0}, c, {1, 1}},
+                                      {{x0, y0}, c, {0, 1}}};
+    static const std::vector<int> corners = {0, 1, 2, 0, 2, 3};
+    DrawTriangles(0, quad, corners, replace);
+}
+
+void SdlBackend::Unclip() {
+    if (!clipped) return;
+    SDL_RenderSetClipRect(renderer, nullptr);
+    clipped = false;
+}
+
 void SdlBackend::Idle() {
-    if (clears > 0) WarmOnePairing();
+    // Over a kept frame the warming triangle, drawn without blending, would stay on the screen.
+    if (clears > 0 && !keepsFrame) WarmOnePairing();
 }
 
 void SdlBackend::ApplyState(Texture& t, DrawState state) {
@@ -144,11 +193,17 @@ void SdlBackend::ApplyState(Texture& t, DrawState state) {
     t.state = state;
 }
 
-void SdlBackend::WarmOnePairing() {
+void SdlBackend::WarmOnePairing(glm::vec2 at) {
     for (int i = 0; i < 4; ++i) {
         if (ready[i]) continue;
         ApplyState(white, DrawState{i < 2, i % 2 == 1});  // the pairing Index gives i
-        SDL_RenderGeometry(renderer, white.texture, kWarmTriangle, 3, nullptr, 0);
+        SDL_Vertex triangle[3];
+        for (int k = 0; k < 3; ++k) {
+            triangle[k] = kWarmTriangle[k];
+            triangle[k].position.x += at.x;
+            triangle[k].position.y += at.y;
+        }
+        SDL_RenderGeometry(renderer, white.texture, triangle, 3, nullptr, 0);
         SDL_RenderFlush(renderer);  // the driver compiles it now
         ready[i] = true;
         return;

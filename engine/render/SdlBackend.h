@@ -22,6 +22,8 @@ public:
     void DestroyTexture(TextureId texture) override;
     glm::ivec2 OutputSize() const override;
     void Clear(glm::vec4 color) override;
+    bool KeepsLastFrame() const override { return keepsFrame; }
+    void ClearArea(glm::vec4 color, const PixelArea& area) override;
     void DrawTriangles(TextureId texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
                        DrawState state) override;
     void Idle() override;
@@ -73,7 +75,14 @@ private:
     static int Index(DrawState s) { return (s.blend ? 0 : 2) + (s.nearest ? 1 : 0); }
     bool ready[4] = {true, true, true, true};
     int clears = 0;
-    void WarmOnePairing();
+    // Draws the warming triangle at `at` (SDL's pixels, y down) in the first pairing not yet ready.
+    void WarmOnePairing(glm::vec2 at = {0, 0});
+
+    // Mesa's software rasterisers copy the frame to the window (GLX over X11) or draw into one buffer (EGL's
+    // offscreen surfaces): the next frame begins over the last. Learnt at the first Clear, with GL current.
+    bool keepsFrame = false;
+    bool clipped = false;  // SDL's clip rectangle is set (a part being redrawn)
+    void Unclip();
     void ApplyState(Texture& t, DrawState state);
 };
 

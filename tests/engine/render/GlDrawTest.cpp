@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include <dlfcn.h>
 #include <link.h>
@@ -58,7 +59,7 @@ protected:
     }
 
     // A sprite of one colour stretched over a 40x40 rectangle whose bottom-left corner is at x.
-    void AddImage(const char* name, float x, glm::u8vec4 colour) {
+    Image* AddImage(const char* name, float x, glm::u8vec4 colour) {
         auto* go = GameObject::Create(name, &canvas->GetTransform(), true);
         auto* rt = static_cast<RectTransform*>(&go->GetTransform());
         rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
@@ -66,7 +67,9 @@ protected:
         rt->sizeDelta = {40, 40};
         std::vector<uint8_t> pixels;
         for (int i = 0; i < 4 * 4; ++i) pixels.insert(pixels.end(), {colour.r, colour.g, colour.b, colour.a});
-        go->AddComponent<Image>()->sprite = Sprite::FromPixels(4, 4, std::move(pixels));
+        auto* image = go->AddComponent<Image>();
+        image->sprite = Sprite::FromPixels(4, 4, std::move(pixels));
+        return image;
     }
     glm::u8vec4 Centre(float x) {
         PixelImage image;
@@ -147,4 +150,61 @@ TEST_F(GlDraw, PairingsMadeReadyAfterTheFirstFrameDrawTheSamePixels) {
     glm::u8vec4 half = Centre(60);
     EXPECT_NEAR(half.b, 128, 2);
     EXPECT_EQ(half.g, 0) << "the plain colour came out textured with another image";
+}
+
+// Over a surface that keeps the last frame, a frame that changed in places is redrawn only there: each kind of
+// change gives the pixels that drawing the whole frame gives.
+TEST_F(GlDraw, AFrameRedrawnInPartsShowsWhatTheWholeFrameWould) {
+    auto* backend = dynamic_cast<SdlBackend*>(&Renderer::Current()->Backend());
+    ASSERT_NE(backend, nullptr);
+    Image* red = AddImage("Red", 10, kRed);
+    Image* green = AddImage("Green", 30, kGreen);  // over the red one's right half
+    Image* blue = AddImage("Blue", 110, kBlue);
+    // A gradient stretched and sampled linearly, half transparent, over the green one: a part redrawn a pixel
+    // off, or blended twice, shows.
+    auto* shade = GameObject::Create("Shade", &canvas->GetTransform(), true);
+    auto* rt = static_cast<RectTransform*>(&shade->GetTransform());
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+    rt->anchoredPosition = {45, 20};
+    rt->sizeDelta = {37, 53};
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            pixels.insert(pixels.end(), {static_cast<uint8_t>(x * 30), static_cast<uint8_t>(y * 30), 90, 128});
+    auto* shadeImage = shade->AddComponent<Image>();
+    shadeImage->sprite = Sprite::FromPixels(8, 8, std::move(pixels));
+    Frames(1);
+    if (!backend->KeepsLastFrame()) GTEST_SKIP() << "this driver does not keep the last frame";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"an image moved", [&] { blue->Rect()->anchoredPosition = {100, 50}; }},
+        {"an image moved under another", [&] { red->Rect()->anchoredPosition = {20, 45}; }},
+        {"a colour changed", [&] { green->color = {1, 1, 0, 1}; }},
+        {"an alpha changed", [&] { shadeImage->color.a = 0.5f; }},
+        {"the drawing order changed", [&] { shade->GetTransform().SetAsFirstSibling(); }},
+        {"an image went", [&] { green->GetGameObject().SetActive(false); }},
+        {"an image came", [&] { AddImage("Yellow", 70, {255, 255, 0, 255}); }},
+        {"a texture's pixels changed", [&] {
+             shadeImage->sprite->MutablePixels()[0] = 255;
+             shadeImage->sprite->MarkChanged(0, 0, 1, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        Frames(1);
+        EXPECT_GT(Renderer::Current()->LastFrame().redrawnAreas, 0) << "not redrawn in parts: " << c.what;
+        PixelImage parts, whole;
+        ASSERT_TRUE(Renderer::Current()->ReadPixels(parts));
+        Renderer::Current()->Invalidate();
+        Frames(1);
+        EXPECT_EQ(Renderer::Current()->LastFrame().redrawnAreas, 0);
+        ASSERT_TRUE(Renderer::Current()->ReadPixels(whole));
+        EXPECT_TRUE(parts.rgba == whole.rgba) << "the parts redrawn differ from the whole frame: " << c.what;
+        Frames(1);  // and nothing more is drawn
+        EXPECT_FALSE(Renderer::Current()->LastFrame().drawn) << c.what;
+    }
 }

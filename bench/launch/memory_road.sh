@@ -62,12 +62,14 @@ xdotool mousemove --sync 640 600 sleep 0.5 mousemove --sync 640 560 sleep 0.3 mo
 for y in 540 500 460 420 380 340; do xdotool mousemove --sync 600 "$y"; sleep 0.1; done
 xdotool mouseup 1
 sleep 2
+stage end  # what the program frees as it ends is not the battle's
 kill -- -$app
 wait $app 2>/dev/null || true
 sleep 0.1
 
 # A stage's last sample shows what it settles at; its peak may be a passing overlap (a scene fading into the next).
-awk '{ if ($2 > a[$1]) a[$1] = $2; if ($3 > r[$1]) r[$1] = $3; if ($2 > A) A = $2; if ($3 > R) R = $3; last[$1] = $2 }
+awk '$1 == "end" { next }
+     { if ($2 > a[$1]) a[$1] = $2; if ($3 > r[$1]) r[$1] = $3; if ($2 > A) A = $2; if ($3 > R) R = $3; last[$1] = $2 }
      END {
        printf "memory through the intro, the map and a battle (Xvfb): peak RssAnon %.1f MB, peak RSS %.1f MB\n", A/1024, R/1024
        n = split("start intro map battle", order, " ")

@@ -2,7 +2,8 @@
 # Peak memory of the windowed release binary through the intro, the map and a battle: runs it under Xvfb with
 # the store's test user signed in, clicks through the intro's captions to the map, opens the first battle and
 # drags a card over the board, sampling RSS and private memory (RssAnon) every 20 ms. Prints the peaks of each
-# stage. Usage: bench/launch/memory_road.sh [BINARY]   (default build/release/tilecards, built when missing)
+# stage and the RssAnon it ends at. Usage: bench/launch/memory_road.sh [BINARY]   (default build/release/tilecards,
+# built when missing)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 binary=${1:-$root/build/release/tilecards}
@@ -61,16 +62,20 @@ xdotool mousemove --sync 640 600 sleep 0.5 mousemove --sync 640 560 sleep 0.3 mo
 for y in 540 500 460 420 380 340; do xdotool mousemove --sync 600 "$y"; sleep 0.1; done
 xdotool mouseup 1
 sleep 2
+stage end  # what the program frees as it ends is not the battle's
 kill -- -$app
 wait $app 2>/dev/null || true
 sleep 0.1
 
-awk '{ if ($2 > a[$1]) a[$1] = $2; if ($3 > r[$1]) r[$1] = $3; if ($2 > A) A = $2; if ($3 > R) R = $3 }
+# A stage's last sample shows what it settles at; its peak may be a passing overlap (a scene fading into the next).
+awk '$1 == "end" { next }
+     { if ($2 > a[$1]) a[$1] = $2; if ($3 > r[$1]) r[$1] = $3; if ($2 > A) A = $2; if ($3 > R) R = $3; last[$1] = $2 }
      END {
        printf "memory through the intro, the map and a battle (Xvfb): peak RssAnon %.1f MB, peak RSS %.1f MB\n", A/1024, R/1024
        n = split("start intro map battle", order, " ")
        for (i = 1; i <= n; i++) if (order[i] in a)
-         printf "  %-7s RssAnon %6.1f MB   RSS %6.1f MB\n", order[i], a[order[i]]/1024, r[order[i]]/1024
+         printf "  %-7s RssAnon %6.1f MB   RSS %6.1f MB   (RssAnon at its end %6.1f MB)\n", order[i], a[order[i]]/1024,
+                r[order[i]]/1024, last[order[i]]/1024
      }' "$work/samples"
 grep -E "\[error\]" "$work/out.log" | head -5 || true
 [ -n "${KEEP_LOG:-}" ] && cp "$work/out.log" "$KEEP_LOG" || true

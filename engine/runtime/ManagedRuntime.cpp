@@ -13,7 +13,6 @@
 #include <mono/metadata/loader.h>
 #include <mono/metadata/mono-config.h>
 #include <mono/metadata/object.h>
-#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/runtime/CliImageCheck.h"
@@ -25,8 +24,7 @@ struct RuntimeState {
     bool attempted = false;
     bool ready = false;
     std::string error;
-    // Supplements stay open for the process: the runtime holds their metadata.
-    std::vector<MonoImage*> supplements;
+    int supplements = 0;
     std::function<void(std::span<const std::uint8_t>)> observer;
 };
 
@@ -49,15 +47,17 @@ void RegisterInternalCalls() {
     mono_add_internal_call("Engine.Log::Info", reinterpret_cast<const void*>(&ManagedLogInfo));
 }
 
-// Opens `bytes` as a CLI image (the runtime copies them); null with `status` set when they are not one. Only
-// images whose headers have been checked (CheckCliImage) may come here.
-MonoImage* OpenImage(std::span<const std::uint8_t> bytes, const std::string& name, MonoImageOpenStatus& status) {
+// Opens `bytes` as a CLI image; null with `status` set when they are not one. With `copy` the runtime reads its own
+// copy of them, else `bytes` itself until the image is closed. Only images whose headers have been checked
+// (CheckCliImage) may come here.
+MonoImage* OpenImage(std::span<const std::uint8_t> bytes, const std::string& name, bool copy,
+                     MonoImageOpenStatus& status) {
     status = MONO_IMAGE_IMAGE_INVALID;
     if (bytes.size() > UINT32_MAX) return nullptr;
     if (State().observer) State().observer(bytes);
     MonoImage* image = mono_image_open_from_data_with_name(
         reinterpret_cast<char*>(const_cast<std::uint8_t*>(bytes.data())), static_cast<uint32_t>(bytes.size()),
-        /*need_copy=*/1, &status, /*refonly=*/0, name.c_str());
+        /*need_copy=*/copy ? 1 : 0, &status, /*refonly=*/0, name.c_str());
     if (image && status != MONO_IMAGE_OK) {
         mono_image_close(image);
         return nullptr;
@@ -132,14 +132,16 @@ MetadataLoadResult ManagedRuntime::LoadMetadataSupplement(std::span<const std::u
         return MetadataLoadResult::NotCliImage;
     }
     auto& s = State();
+    // Mono compiles generic code when it first runs it and never reads ahead-of-time metadata, so nothing would
+    // read the image again: it is opened on the caller's bytes to be checked, and closed.
     MonoImageOpenStatus status;
-    MonoImage* image = OpenImage(bytes, "metadata-supplement-" + std::to_string(s.supplements.size()), status);
+    MonoImage* image =
+        OpenImage(bytes, "metadata-supplement-" + std::to_string(s.supplements), /*copy=*/false, status);
     if (!image) return MetadataLoadResult::NotCliImage;
-    if (mono_image_get_table_rows(image, MONO_TABLE_ASSEMBLY) < 1) {
-        mono_image_close(image);
-        return MetadataLoadResult::NoAssemblyManifest;
-    }
-    s.supplements.push_back(image);
+    const bool hasManifest = mono_image_get_table_rows(image, MONO_TABLE_ASSEMBLY) >= 1;
+    mono_image_close(image);
+    if (!hasManifest) return MetadataLoadResult::NoAssemblyManifest;
+    ++s.supplements;
     return MetadataLoadResult::Ok;
 }
 
@@ -147,7 +149,7 @@ void ManagedRuntime::SetImageObserver(std::function<void(std::span<const std::ui
     State().observer = std::move(observer);
 }
 
-int ManagedRuntime::MetadataSupplementCount() { return static_cast<int>(State().supplements.size()); }
+int ManagedRuntime::MetadataSupplementCount() { return State().supplements; }
 
 AssemblyLoadResult ManagedRuntime::LoadAssembly(std::span<const std::uint8_t> bytes, std::string_view name) {
     AssemblyLoadResult result;
@@ -169,7 +171,7 @@ AssemblyLoadResult ManagedRuntime::LoadAssembly(std::span<const std::uint8_t> by
     static int loads = 0;
     const std::string uniqueName = "memory/" + std::to_string(++loads) + "/" + imageName;
     MonoImageOpenStatus status;
-    MonoImage* image = OpenImage(bytes, uniqueName, status);
+    MonoImage* image = OpenImage(bytes, uniqueName, /*copy=*/true, status);
     if (!image) {
         result.error = "cannot load assembly '" + imageName + "': " + mono_image_strerror(status);
         return result;

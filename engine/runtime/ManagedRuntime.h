@@ -49,8 +49,8 @@ public:
     static bool KeepCrashDumpsIn(const std::string& folder, std::string& error);
 
     // Accepts a metadata supplement for ahead-of-time compiled code in superset mode: any CLI image that carries
-    // an assembly manifest is taken, whether or not an assembly of that name is loaded. The runtime keeps its
-    // own copy of the bytes for the rest of the process.
+    // an assembly manifest is taken, whether or not an assembly of that name is loaded. Nothing of the bytes is
+    // kept: this runtime compiles generic code as it runs and has no use for ahead-of-time metadata.
     static MetadataLoadResult LoadMetadataSupplement(std::span<const std::uint8_t> bytes);
     // Every image (supplement or assembly) is first checked by CheckCliImage (CliImageCheck.h): one that fails
     // is refused (NotCliImage, or an assembly load error) and the runtime never opens it.

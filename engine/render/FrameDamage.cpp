@@ -14,6 +14,9 @@ constexpr size_t kNone = std::numeric_limits<size_t>::max();
 // own pass over the draw list.
 constexpr int64_t kFreeJoin = 64 * 64;
 
+// More areas than this, once the overlapping ones are joined, are drawn as one.
+constexpr size_t kManyAreas = 64;
+
 int64_t JoinCost(const PixelArea& a, const PixelArea& b) { return a.Union(b).Size() - a.Size() - b.Size(); }
 
 // For each run of `now`, the run of `before` drawing the same, or kNone. Matches are looked for forward from
@@ -67,6 +70,10 @@ void Merge(std::vector<PixelArea>& areas, size_t maxAreas) {
                     joined = true;
                     j = i;  // areas[i] grew: look at the rest again
                 }
+    }
+    if (areas.size() > kManyAreas) {  // the pairwise joining below grows with the cube of their number
+        for (size_t i = 1; i < areas.size(); ++i) areas[0] = areas[0].Union(areas[i]);
+        areas.resize(1);
     }
     while (areas.size() > 1) {
         size_t bi = 0, bj = 1;

@@ -88,3 +88,12 @@ TEST(FrameDamage, OverlappingAreasAreJoinedAndTheirNumberIsCapped) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], (PixelArea{0, 0, 22, 10}));
 }
+
+TEST(FrameDamage, ManyScatteredChangesBecomeOneArea) {
+    std::vector<TestRun> many;
+    for (int i = 0; i < 100; ++i)
+        many.push_back({"run" + std::to_string(i), {i * 12, (i % 7) * 100, i * 12 + 5, (i % 7) * 100 + 5}});
+    std::vector<PixelArea> got = Damage(many, {}, 16);
+    ASSERT_EQ(got.size(), 1u);
+    for (const TestRun& r : many) EXPECT_EQ(got[0].Union(r.bounds), got[0]);
+}

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <malloc.h>
 #include <map>
@@ -267,7 +268,12 @@ void OpenOnThread(Opening& o) {
     SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, "0");
     if (!software)
         o.renderer = SDL_CreateRenderer(o.window, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-    if (!o.renderer) o.renderer = SDL_CreateRenderer(o.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!o.renderer) {
+        // SDL would show the software renderer's pixels through a GL texture when it can; they go to the window
+        // directly instead, so that a software window needs no GL (which it is the fallback for).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        o.renderer = SDL_CreateRenderer(o.window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!o.renderer) return fail("cannot create a renderer: ");
     DisplayErrors::WatchWindow(o.window);  // a GL renderer makes the window again, with a new X window
     o.step = OpeningStep::WarmingUp;
@@ -321,6 +327,9 @@ bool Window::StartVideo(std::string& error) {
     State& s = S();
     if (s.videoStarted) return true;
     DisplayErrors::Install();
+    // A write to the socket of a display that went away would end the process by SIGPIPE before Xlib could
+    // report the loss; ignored, the write fails and the loss is reported (DisplayErrors).
+    std::signal(SIGPIPE, SIG_IGN);
     // Left to itself SDL falls back to its offscreen driver, where nobody sees the window; a driver the player
     // names in SDL_VIDEODRIVER wins over this.
     const char* asked = std::getenv("SDL_VIDEODRIVER");

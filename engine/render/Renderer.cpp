@@ -264,9 +264,11 @@ struct Renderer::Impl {
         glm::ivec2 output = backend->OutputSize();
         bool whole = mustDraw || !backend->KeepsLastFrame() || list.clear != last.clear ||
                      list.screen != last.screen || list.screen != glm::vec2(output);
+        std::vector<DrawnRun> runs;  // this frame's batches, from firstSeen
         std::vector<PixelArea> areas;
         if (!whole) {
-            areas = Damage(list, last);
+            runs = Runs(list);
+            areas = Damage(runs, list, last);
             int64_t size = 0;
             for (const PixelArea& a : areas) size += a.Size();
             whole = size * 10 >= int64_t{output.x} * output.y * 6;
@@ -274,12 +276,17 @@ struct Renderer::Impl {
         mustDraw = false;
         changedTextures.clear();
         building = 1 - building;
-        if (whole) {
-            backend->Clear(list.clear);
+        // The batches from firstSeen, or those of them that meet `area`.
+        auto draw = [&](const PixelArea* area) {
             for (size_t i = list.firstSeen; i < list.count; ++i) {
                 const Batch& b = list.batches[i];
-                backend->DrawTriangles(b.texture, b.vertices, b.indices, b.state);
+                if (!area || runs[i - list.firstSeen].bounds.Overlaps(*area))
+                    backend->DrawTriangles(b.texture, b.vertices, b.indices, b.state);
             }
+        };
+        if (whole) {
+            backend->Clear(list.clear);
+            draw(nullptr);
             return true;
         }
         if (areas.empty()) {  // what changed shows nowhere (off the screen, or hidden)
@@ -290,11 +297,7 @@ struct Renderer::Impl {
         for (const PixelArea& area : areas) {
             stats.redrawnPixels += area.Size();
             backend->ClearArea(list.clear, area);
-            for (size_t i = list.firstSeen; i < list.count; ++i) {
-                const Batch& b = list.batches[i];
-                if (Bounds(b, list.screen).Overlaps(area))
-                    backend->DrawTriangles(b.texture, b.vertices, b.indices, b.state);
-            }
+            draw(&area);
         }
         return true;
     }
@@ -310,19 +313,22 @@ struct Renderer::Impl {
                 clampY(std::ceil(b.hi.y) + 1)};
     }
 
-    // Where `list` can look different from `last`, the frame on the screen.
-    std::vector<PixelArea> Damage(const FrameList& list, const FrameList& last) const {
-        auto runs = [&](const FrameList& l) {
-            std::vector<DrawnRun> out;
-            for (size_t i = l.firstSeen; i < l.count; ++i) {
-                const Batch& b = l.batches[i];
-                bool changed = b.texture && std::find(changedTextures.begin(), changedTextures.end(), b.texture) !=
-                                                changedTextures.end();
-                out.push_back({Bounds(b, l.screen), changed});
-            }
-            return out;
-        };
-        return DamagedAreas(runs(list), runs(last),
+    // The bounds of the batches a list draws (from firstSeen), and whether their textures changed.
+    std::vector<DrawnRun> Runs(const FrameList& l) const {
+        std::vector<DrawnRun> out;
+        for (size_t i = l.firstSeen; i < l.count; ++i) {
+            const Batch& b = l.batches[i];
+            bool changed = b.texture &&
+                           std::find(changedTextures.begin(), changedTextures.end(), b.texture) != changedTextures.end();
+            out.push_back({Bounds(b, l.screen), changed});
+        }
+        return out;
+    }
+
+    // Where `list` (whose runs are `runs`) can look different from `last`, the frame on the screen.
+    std::vector<PixelArea> Damage(const std::vector<DrawnRun>& runs, const FrameList& list,
+                                  const FrameList& last) const {
+        return DamagedAreas(runs, Runs(last),
                             [&](size_t i, size_t j) {
                                 return list.batches[list.firstSeen + i] == last.batches[last.firstSeen + j];
                             },

@@ -8,9 +8,9 @@
 // A frame whose draw list (the batches of triangles with their vertices, colours and textures, the clear
 // colour and the screen's size) equals the last drawn frame's, and in which no texture was made or changed,
 // is not drawn at all: the screen keeps the last drawn frame. Over a back end that keeps the last frame, a frame
-// that differs is drawn only where it differs (see FrameDamage.h), unless that is most of the screen. Comparing what would be drawn sees every
-// change, however it was made (fields are written directly all over the game), at the cost of building the
-// list, which is small beside drawing it.
+// that differs is drawn only where it differs (see FrameDamage.h), unless that is most of the screen. Comparing
+// what would be drawn sees every change, however it was made (fields are written directly all over the game), at
+// the cost of building the list, which is small beside drawing it.
 //
 // Nothing drawn before an opaque screen quad over the whole screen (at full alpha, of a texture without
 // transparent pixels or of a plain colour) is sent: it could not be seen. Runs of triangles that nothing shows

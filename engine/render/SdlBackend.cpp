@@ -153,15 +153,12 @@ void SdlBackend::ClearArea(glm::vec4 c, const PixelArea& a) {
     SDL_Rect clip{a.x0, height - a.y1, a.x1 - a.x0, a.y1 - a.y0};
     SDL_RenderSetClipRect(renderer, &clip);
     clipped = true;
-    // Inside the part, so that what the warming triangle leaves is cleared below.
-    WarmOnePairing({static_cast<float>(clip.x), static_cast<float>(clip.y)});
+    // Inside the part, so that what the warming triangles leave is cleared below.
+    const glm::vec2 corner{static_cast<float>(clip.x), static_cast<float>(clip.y)};
+    WarmOnePairing(corner);
     // SDL clears the whole target whatever the clip: the part is filled instead, replacing its pixels.
     const DrawState replace{false, false};
-    if (!IsReady(replace)) {
-        ApplyState(white, replace);
-        SDL_RenderGeometry(renderer, white.texture, kWarmTriangle, 3, nullptr, 0);
-        ready[Index(replace)] = true;
-    }
+    if (!IsReady(replace)) Warm(Index(replace), corner);
     float x0 = static_cast<float>(a.x0), y0 = static_cast<float>(a.y0);
     float x1 = static_cast<float>(a.x1), y1 = static_cast<float>(a.y1);
     const std::vector<Vertex> quad = {{{x0, y1}, c, {0, 0}}, {{x1, y1}, c, {1, 0}}, {{x1, y0}, c, {1, 1}},
@@ -194,20 +191,21 @@ void SdlBackend::ApplyState(Texture& t, DrawState state) {
 }
 
 void SdlBackend::WarmOnePairing(glm::vec2 at) {
-    for (int i = 0; i < 4; ++i) {
-        if (ready[i]) continue;
-        ApplyState(white, DrawState{i < 2, i % 2 == 1});  // the pairing Index gives i
-        SDL_Vertex triangle[3];
-        for (int k = 0; k < 3; ++k) {
-            triangle[k] = kWarmTriangle[k];
-            triangle[k].position.x += at.x;
-            triangle[k].position.y += at.y;
-        }
-        SDL_RenderGeometry(renderer, white.texture, triangle, 3, nullptr, 0);
-        SDL_RenderFlush(renderer);  // the driver compiles it now
-        ready[i] = true;
-        return;
+    for (int i = 0; i < 4; ++i)
+        if (!ready[i]) return Warm(i, at);
+}
+
+void SdlBackend::Warm(int i, glm::vec2 at) {
+    ApplyState(white, DrawState{i < 2, i % 2 == 1});  // the pairing Index gives i
+    SDL_Vertex triangle[3];
+    for (int k = 0; k < 3; ++k) {
+        triangle[k] = kWarmTriangle[k];
+        triangle[k].position.x += at.x;
+        triangle[k].position.y += at.y;
     }
+    SDL_RenderGeometry(renderer, white.texture, triangle, 3, nullptr, 0);
+    SDL_RenderFlush(renderer);  // the driver compiles it now
+    ready[i] = true;
 }
 
 void SdlBackend::DrawTriangles(TextureId texture, const std::vector<Vertex>& vertices,

@@ -77,6 +77,8 @@ private:
     int clears = 0;
     // Draws the warming triangle at `at` (SDL's pixels, y down) in the first pairing not yet ready.
     void WarmOnePairing(glm::vec2 at = {0, 0});
+    // Draws it in pairing `i` (as Index gives it), which is then ready.
+    void Warm(int i, glm::vec2 at);
 
     // Mesa's software rasterisers copy the frame to the window (GLX over X11) or draw into one buffer (EGL's
     // offscreen surfaces): the next frame begins over the last. Learnt at the first Clear, with GL current.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 
 #include "engine/core/Log.h"
@@ -46,6 +47,9 @@ void DisplayErrors::Install() {
     static const bool installed = [] {
         XSetIOErrorHandler(&OnConnectionLost);
         XSetErrorHandler(&OnProtocolError);
+        // A write to the socket of a display that went away would end the process by SIGPIPE before Xlib
+        // could report the loss; ignored, the write fails and the loss comes to OnConnectionLost.
+        std::signal(SIGPIPE, SIG_IGN);
         return true;
     }();
     (void)installed;

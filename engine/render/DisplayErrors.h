@@ -23,7 +23,8 @@ struct ProtocolError {
 
 class DisplayErrors {
 public:
-    // A lost connection ends the program; protocol errors go to Judge. Idempotent.
+    // A lost connection ends the program; protocol errors go to Judge. SIGPIPE is ignored from then on (a
+    // write to a lost display must reach Xlib's report). Idempotent.
     static void Install();
 
     // The X window whose loss ends the program (none when SDL's window is not an X11 window), and none again.

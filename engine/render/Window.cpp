@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <malloc.h>
 #include <map>
@@ -327,9 +326,6 @@ bool Window::StartVideo(std::string& error) {
     State& s = S();
     if (s.videoStarted) return true;
     DisplayErrors::Install();
-    // A write to the socket of a display that went away would end the process by SIGPIPE before Xlib could
-    // report the loss; ignored, the write fails and the loss is reported (DisplayErrors).
-    std::signal(SIGPIPE, SIG_IGN);
     // Left to itself SDL falls back to its offscreen driver, where nobody sees the window; a driver the player
     // names in SDL_VIDEODRIVER wins over this.
     const char* asked = std::getenv("SDL_VIDEODRIVER");

@@ -58,18 +58,31 @@ protected:
         EngineTest::TearDown();
     }
 
-    // A sprite of one colour stretched over a 40x40 rectangle whose bottom-left corner is at x.
-    Image* AddImage(const char* name, float x, glm::u8vec4 colour) {
+    // An image without a sprite over a `size` rectangle whose bottom-left corner is at `at`.
+    Image* AddRect(const char* name, glm::vec2 at, glm::vec2 size) {
         auto* go = GameObject::Create(name, &canvas->GetTransform(), true);
         auto* rt = static_cast<RectTransform*>(&go->GetTransform());
         rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-        rt->anchoredPosition = {x, 40};
-        rt->sizeDelta = {40, 40};
+        rt->anchoredPosition = at;
+        rt->sizeDelta = size;
+        return go->AddComponent<Image>();
+    }
+    // A sprite of one colour stretched over a 40x40 rectangle whose bottom-left corner is at x.
+    Image* AddImage(const char* name, float x, glm::u8vec4 colour) {
         std::vector<uint8_t> pixels;
         for (int i = 0; i < 4 * 4; ++i) pixels.insert(pixels.end(), {colour.r, colour.g, colour.b, colour.a});
-        auto* image = go->AddComponent<Image>();
+        Image* image = AddRect(name, {x, 40}, {40, 40});
         image->sprite = Sprite::FromPixels(4, 4, std::move(pixels));
         return image;
+    }
+    // A `side` x `side` sprite, red rising `step` a pixel to the right and green upwards, of one blue and alpha.
+    static std::shared_ptr<Sprite> Gradient(int side, int step, uint8_t blue, uint8_t alpha) {
+        std::vector<uint8_t> pixels;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                pixels.insert(pixels.end(),
+                              {static_cast<uint8_t>(x * step), static_cast<uint8_t>(y * step), blue, alpha});
+        return Sprite::FromPixels(side, side, std::move(pixels));
     }
     glm::u8vec4 Centre(float x) {
         PixelImage image;
@@ -110,22 +123,9 @@ TEST_F(GlDraw, PairingsMadeReadyAfterTheFirstFrameDrawTheSamePixels) {
     EXPECT_FALSE(backend->IsReady(opaqueNearest));
 
     AddImage("Red", 10, kRed);  // 4x4 pixels over 40x40: opaque, linear
-    auto* plain = GameObject::Create("Plain", &canvas->GetTransform(), true);
-    auto* rt = static_cast<RectTransform*>(&plain->GetTransform());
-    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-    rt->anchoredPosition = {60, 40};
-    rt->sizeDelta = {40, 40};
-    plain->AddComponent<Image>()->color = {0, 1, 0, 1};  // opaque plain colour
-    auto* exact = GameObject::Create("Exact", &canvas->GetTransform(), true);
-    auto* ert = static_cast<RectTransform*>(&exact->GetTransform());
-    ert->anchorMin = ert->anchorMax = ert->pivot = {0, 0};
-    ert->anchoredPosition = {110, 40};
-    ert->sizeDelta = {40, 40};
-    std::vector<uint8_t> pixels;
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 40; ++x)
-            pixels.insert(pixels.end(), {static_cast<uint8_t>(x * 6), static_cast<uint8_t>(y * 6), 200, 255});
-    exact->AddComponent<Image>()->sprite = Sprite::FromPixels(40, 40, std::move(pixels));  // opaque, nearest
+    Image* plain = AddRect("Plain", {60, 40}, {40, 40});
+    plain->color = {0, 1, 0, 1};  // opaque plain colour
+    AddRect("Exact", {110, 40}, {40, 40})->sprite = Gradient(40, 6, 200, 255);  // opaque, nearest
 
     Frames(1);
     PixelImage first;
@@ -145,7 +145,7 @@ TEST_F(GlDraw, PairingsMadeReadyAfterTheFirstFrameDrawTheSamePixels) {
     EXPECT_EQ(Centre(60), kGreen);
 
     AddImage("Blue", 160 - 45, kBlue);  // an upload in the frame, before the plain colour is drawn again
-    plain->GetComponent<Image>()->color = {0, 0, 1, 0.5f};
+    plain->color = {0, 0, 1, 0.5f};
     Frames(1);
     glm::u8vec4 half = Centre(60);
     EXPECT_NEAR(half.b, 128, 2);
@@ -162,17 +162,8 @@ TEST_F(GlDraw, AFrameRedrawnInPartsShowsWhatTheWholeFrameWould) {
     Image* blue = AddImage("Blue", 110, kBlue);
     // A gradient stretched and sampled linearly, half transparent, over the green one: a part redrawn a pixel
     // off, or blended twice, shows.
-    auto* shade = GameObject::Create("Shade", &canvas->GetTransform(), true);
-    auto* rt = static_cast<RectTransform*>(&shade->GetTransform());
-    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-    rt->anchoredPosition = {45, 20};
-    rt->sizeDelta = {37, 53};
-    std::vector<uint8_t> pixels;
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            pixels.insert(pixels.end(), {static_cast<uint8_t>(x * 30), static_cast<uint8_t>(y * 30), 90, 128});
-    auto* shadeImage = shade->AddComponent<Image>();
-    shadeImage->sprite = Sprite::FromPixels(8, 8, std::move(pixels));
+    Image* shade = AddRect("Shade", {45, 20}, {37, 53});
+    shade->sprite = Gradient(8, 30, 90, 128);
     Frames(1);
     if (!backend->KeepsLastFrame()) GTEST_SKIP() << "this driver does not keep the last frame";
 
@@ -184,13 +175,13 @@ TEST_F(GlDraw, AFrameRedrawnInPartsShowsWhatTheWholeFrameWould) {
         {"an image moved", [&] { blue->Rect()->anchoredPosition = {100, 50}; }},
         {"an image moved under another", [&] { red->Rect()->anchoredPosition = {20, 45}; }},
         {"a colour changed", [&] { green->color = {1, 1, 0, 1}; }},
-        {"an alpha changed", [&] { shadeImage->color.a = 0.5f; }},
+        {"an alpha changed", [&] { shade->color.a = 0.5f; }},
         {"the drawing order changed", [&] { shade->GetTransform().SetAsFirstSibling(); }},
         {"an image went", [&] { green->GetGameObject().SetActive(false); }},
         {"an image came", [&] { AddImage("Yellow", 70, {255, 255, 0, 255}); }},
         {"a texture's pixels changed", [&] {
-             shadeImage->sprite->MutablePixels()[0] = 255;
-             shadeImage->sprite->MarkChanged(0, 0, 1, 1);
+             shade->sprite->MutablePixels()[0] = 255;
+             shade->sprite->MarkChanged(0, 0, 1, 1);
          }},
     };
     for (const Case& c : cases) {

@@ -19,6 +19,7 @@
 #include "engine/render/DisplayErrors.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/OpeningDeadline.h"
+#include "engine/render/RasterThreads.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlBackend.h"
 
@@ -343,6 +344,7 @@ bool Window::StartVideo(std::string& error) {
     }
     s.videoStarted = true;
     Log::Info(std::string("Window: video started on the ") + SDL_GetCurrentVideoDriver() + " driver");
+    LimitSoftwareRasterThreads();
     return true;
 }
 

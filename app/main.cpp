@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
         return Fatal("the content folder " + engine::OutsideText(content) + " does not exist (set --content or TILECARDS_CONTENT)");
 
     // Video starts before the program starts any thread of its own (see Window::StartVideo); the window then
-    // opens on its thread while the rest starts.
+    // opens on its thread while the rest starts. Neither may change the environment after that.
+    engine::Audio::PrepareEnvironment();
     std::string error;
     if (!options.headless) {
         if (!engine::Window::StartVideo(error)) return Fatal(error);

@@ -32,9 +32,13 @@ Service& Get() {
 
 }  // namespace
 
-bool Audio::OpenDefaultDevice() {
-    // OpenAL's own error lines would repeat the warning below; a user's setting wins.
+void Audio::PrepareEnvironment() {
+    // OpenAL's own error lines would repeat OpenDefaultDevice's warning; a user's setting wins.
     setenv("ALSOFT_LOGLEVEL", "0", 0);
+}
+
+bool Audio::OpenDefaultDevice() {
+    PrepareEnvironment();
     std::string error;
     auto device = OpenALBackend::OpenDevice(&error);
     if (!device) {

@@ -13,6 +13,10 @@ class AudioMixer;
 
 class Audio {
 public:
+    // Sets what the sound driver reads from the environment when it starts (its log level, unless the user set
+    // one). Call before the program starts a thread: changing the environment while another thread reads it can
+    // crash that thread. OpenDefaultDevice calls it too, which changes nothing once it has run.
+    static void PrepareEnvironment();
     // Opens the default sound card. Without one the game runs on the null back end, silent, after one warning.
     // Returns whether a sound card is in use.
     static bool OpenDefaultDevice();

@@ -35,7 +35,9 @@ public:
     // DisplayErrors.h). Call it on the main thread before the program starts any thread of its own: without a
     // session bus SDL's start-up lets libdbus fork, and a child forked while another thread holds an allocator
     // lock can hang. Only a real display is taken (X11, then Wayland) unless SDL_VIDEODRIVER names a driver:
-    // false with a message naming the displays when none can be reached. Close stops it again.
+    // false with a message naming the displays when none can be reached. Close stops it again. It also sets how
+    // many threads a software GL driver may fill frames with (RasterThreads.h), which changes the environment:
+    // another reason to call it before any thread runs.
     static bool StartVideo(std::string& error);
     static bool VideoStarted();
     // Opens the window, installs the renderer and sets Screen to the drawing size. False with a message

@@ -5,7 +5,8 @@ the same renderer, cleared and presented at 60 frames a second) in the same run.
 threads, as a share of one core) and the frames it presents per second, with the ratio to the reference; then
 the CPU per drawn frame of the battle: every frame drawn whole (TILECARDS_REDRAW_EVERY_FRAME=1), and the frames
 a player's gesture draws (the pointer moved from hand card to hand card every half second: each card rises, its
-tooltip shows and the tiles it fits are raised; a surface that keeps the last frame redraws only what changed).
+tooltip shows and the tiles it fits are raised), and while a hand card is dragged up over the board and back to
+the hand, again and again (a surface that keeps the last frame redraws only what changed).
 
   bench/idle/idle.py [--build DIR] [--binary PATH] [--seconds S] [--cores LIST] [--shots DIR] [--before PATH]
 
@@ -108,20 +109,10 @@ class Game:
         self.xdo("mousemove", "--sync", "5", "5")  # away from anything that answers the pointer
         time.sleep(1)
 
-    def hover_hand(self, seconds):
-        """CPU and presents per second while the pointer goes from hand card to hand card."""
+    def while_moving(self, move, seconds):
+        """CPU and presents per second while `move(done)` moves the pointer (until `done` is set)."""
         done = threading.Event()
-
-        def move():
-            cards = [(490, 640), (640, 640), (790, 640), (640, 640)]
-            i = 0
-            while not done.is_set():
-                x, y = cards[i % len(cards)]
-                i += 1
-                self.xdo("mousemove", str(x), str(y))
-                done.wait(0.5)
-
-        mover = threading.Thread(target=move)
+        mover = threading.Thread(target=move, args=(done,))
         mover.start()
         try:
             time.sleep(1)
@@ -129,6 +120,35 @@ class Game:
         finally:
             done.set()
             mover.join()
+
+    def hover_hand(self, seconds):
+        """The pointer goes from hand card to hand card every half second."""
+        def move(done):
+            cards = [(490, 640), (640, 640), (790, 640), (640, 640)]
+            i = 0
+            while not done.is_set():
+                x, y = cards[i % len(cards)]
+                i += 1
+                self.xdo("mousemove", str(x), str(y))
+                done.wait(0.5)
+        return self.while_moving(move, seconds)
+
+    def drag_card(self, seconds):
+        """The middle hand card is dragged up over the board and back, and dropped on the hand (where it stays
+        in the hand), over and over."""
+        path = [(640 - 4 * i, 620 - 28 * i) for i in range(10)]
+
+        def move(done):
+            while not done.is_set():
+                self.xdo("mousemove", "640", "640")
+                time.sleep(0.1)
+                self.xdo("mousedown", "1")
+                for x, y in path + path[::-1]:
+                    self.xdo("mousemove", str(x), str(y))
+                    time.sleep(0.05)
+                self.xdo("mouseup", "1")
+                done.wait(0.3)
+        return self.while_moving(move, seconds)
 
     def to_battle(self):
         self.click(240, 540)  # the first battle spot
@@ -195,7 +215,7 @@ def main():
         finally:
             game.stop()
 
-        drawn, hovered = {}, {}
+        drawn, hovered, dragged = {}, {}, {}
         for label, binary in [("this build", args.binary)] + ([("--before", args.before)] if args.before else []):
             home = os.path.join(work, "drawn-" + str(len(drawn)))
             os.makedirs(home)
@@ -214,6 +234,7 @@ def main():
                 game.to_map()
                 game.to_battle()
                 hovered[label] = game.hover_hand(args.seconds)
+                dragged[label] = game.drag_card(args.seconds)
             finally:
                 game.stop()
             with open(os.path.join(home, "tilecards.log")) as f:
@@ -231,7 +252,8 @@ def main():
         print("  %-24s %10.1f %12.1f %8.2f" % (name, cpu * 100, fps, cpu / ref_cpu if ref_cpu > 0 else float("nan")))
     print("battle, drawn frames (reference: %.2f ms of CPU per present):" %
           (ref_cpu * 1000 / rows["reference presenter"][1]))
-    for title, runs in (("every frame drawn whole", drawn), ("hand cards hovered", hovered)):
+    for title, runs in (("every frame drawn whole", drawn), ("hand cards hovered", hovered),
+                        ("a hand card dragged over the board and back", dragged)):
         print("  %s:" % title)
         for label, (cpu, fps) in runs.items():
             print("    %-12s %.1f %%core at %.1f presents/s: %.2f ms of CPU per drawn frame" %

@@ -1,7 +1,7 @@
 #pragma once
 // How many threads Mesa's software rasteriser (llvmpipe) fills a frame with. Left to itself it takes one per
 // core, and every frame then wakes and waits for all of them: about 0.13 ms of CPU a frame per thread, even for
-// a frame that redraws one card. One thread fills a whole 1280x720 frame of this game in about 10 ms, so the
+// a frame that redraws one card. One thread fills a whole 1280x720 battle frame in 10 to 13 ms, so the
 // engine asks for one thread per 1280x720 of the largest display (a window maximised on it still fills a frame
 // in time), at most one per core the program may run on.
 namespace engine {

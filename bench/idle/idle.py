@@ -215,29 +215,27 @@ def main():
         finally:
             game.stop()
 
+        def in_battle(kind, binary, extra_env, *measures):
+            """Starts `binary` in a home of its own, goes to a battle and returns what each of `measures` gives."""
+            home = os.path.join(work, kind)
+            os.makedirs(home)
+            game = Game(argparse.Namespace(cores=args.cores, binary=binary), env, home, extra_env)
+            try:
+                game.to_map()
+                game.to_battle()
+                return [m(game) for m in measures]
+            finally:
+                game.stop()
+
         drawn, hovered, dragged = {}, {}, {}
-        for label, binary in [("this build", args.binary)] + ([("--before", args.before)] if args.before else []):
-            home = os.path.join(work, "drawn-" + str(len(drawn)))
-            os.makedirs(home)
-            game = Game(argparse.Namespace(cores=args.cores, binary=binary), env, home,
-                        {"TILECARDS_REDRAW_EVERY_FRAME": "1"})
-            try:
-                game.to_map()
-                game.to_battle()
-                drawn[label] = measure(game.proc.pid, game.counter, args.seconds)
-            finally:
-                game.stop()
-            home = os.path.join(work, "hovered-" + str(len(hovered)))
-            os.makedirs(home)
-            game = Game(argparse.Namespace(cores=args.cores, binary=binary), env, home)
-            try:
-                game.to_map()
-                game.to_battle()
-                hovered[label] = game.hover_hand(args.seconds)
-                dragged[label] = game.drag_card(args.seconds)
-            finally:
-                game.stop()
-            with open(os.path.join(home, "tilecards.log")) as f:
+        for n, (label, binary) in enumerate([("this build", args.binary)] +
+                                            ([("--before", args.before)] if args.before else [])):
+            drawn[label], = in_battle("drawn-%d" % n, binary, {"TILECARDS_REDRAW_EVERY_FRAME": "1"},
+                                      lambda g: measure(g.proc.pid, g.counter, args.seconds))
+            hovered[label], dragged[label] = in_battle("gestures-%d" % n, binary, None,
+                                                       lambda g: g.hover_hand(args.seconds),
+                                                       lambda g: g.drag_card(args.seconds))
+            with open(os.path.join(work, "gestures-%d" % n, "tilecards.log")) as f:
                 renderer = re.findall(r"with the (\S+) renderer", f.read())
     finally:
         server.terminate()
